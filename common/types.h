@@ -1,0 +1,18 @@
+// The integer types in which the emulated hardware is described.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using s8 = std::int8_t;
+using s16 = std::int16_t;
+using s32 = std::int32_t;
+using s64 = std::int64_t;
+
+// Records go into files as they lie in memory, and the renderers keep eight pixels in one integer.
+static_assert(std::endian::native == std::endian::little);
