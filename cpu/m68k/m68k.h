@@ -22,13 +22,16 @@ constexpr u32 m68k_address_mask = 0xFFFFFF;
 constexpr u32 m68k_bank_size = 0x10000;
 constexpr u32 m68k_bank_count = 256;
 
-struct m68k_context {
+struct m68k_bus {
     u32 (*read8)(u32 address);
     u32 (*read16)(u32 address);
     u32 (*read32)(u32 address);
     void (*write8)(u32 address, u32 value);
     void (*write16)(u32 address, u32 value);
     void (*write32)(u32 address, u32 value);
+};
+
+struct m68k_context : m68k_bus {
     void (*reset_cb)();
     int (*irq_ack_cb)(int level);
 
@@ -79,6 +82,8 @@ u32 m68k_get_pc(const m68k_context& cpu);
 // The current context's requested level if the mask lets it through, else 0.
 int m68k_irq_pending();
 inline int m68k_irq_level() { return m68k_irq_pending(); }
+
+inline void m68k_connect(m68k_bus& cpu, const m68k_bus& bus) { cpu = bus; }
 
 // Points `count` banks from `first` at consecutive banks of `memory`, or all at the same one.
 void m68k_map_banks(m68k_context& cpu, u32 first, u32 count, const u16* memory);

@@ -1,0 +1,15 @@
+// The gate array: the registers through which the two 68000s talk to each other and to the drive. The main
+// CPU sees the first 64 bytes at 0xA12000, the sub CPU all 512 at 0xFF8000, and each writes only its own.
+#pragma once
+
+#include "common/types.h"
+
+u16 mcd_m68k_regs_read16(u32 address);
+void mcd_m68k_regs_write8(u32 address, u8 value);
+
+// `reg` is the register's offset.
+u8 s68k_regs_read8(u32 reg);
+u16 s68k_regs_read16(u32 reg);
+void s68k_regs_write8(u32 reg, u8 value);
+void s68k_regs_write16(u32 reg, u16 value);
+void s68k_regs_write32(u32 reg, u32 value);

@@ -1,0 +1,78 @@
+#include "mcd/word_ram.h"
+
+#include "mcd/sub_cpu.h"
+
+namespace {
+
+constexpr u32 bank_words = 0x10000;
+
+} // namespace
+
+// Each goes in the direction in which nothing is overwritten before it has been read.
+void mcd_wram_2M_to_1M(word_ram_area& area) {
+    for (u32 i = bank_words; i-- > 0;) {
+        const u32 pair = area.word_ram2M().read_long(4 * i);
+        area.word_ram1M(0).word(2 * i) = high_word(pair);
+        area.word_ram1M(1).word(2 * i) = low_word(pair);
+    }
+}
+
+void mcd_wram_1M_to_2M(word_ram_area& area) {
+    for (u32 i = 0; i < bank_words; ++i) {
+        area.word_ram2M().write_long(4 * i, make_long(area.word_ram1M(0).word(2 * i), area.word_ram1M(1).word(2 * i)));
+    }
+}
+
+void mcd_wram_fetch_update(u8 mode) {
+    if (!(mode & mode_1M)) return m68k_map_banks(m68k_main_cpu, 0x20, 4, word_ram2M().words);
+    m68k_map_banks(m68k_main_cpu, 0x20, 2, mcd.word_ram.word_ram1M(mode & RET).words);
+    m68k_map_banks(m68k_sub_cpu, 0x0C, 2, mcd.word_ram.word_ram1M(~mode & RET).words);
+}
+
+void mcd_wram_main_write(u8 value) {
+    u8& mode = memory_mode();
+    mode = (mode & (RET | DMNA | mode_1M | mode_priority)) | (value & mode_prg_bank);
+    if (in_1M_mode()) {
+        if (!(value & DMNA)) mode |= DMNA;
+    } else if (value & ~mode & DMNA) {
+        mcd.m.mcd_flags |= mcd_hand_over_pending;
+    }
+}
+
+void mcd_wram_sub_write(u8 value) {
+    const u8 old = memory_mode();
+    u8 mode = (old & (mode_prg_bank | DMNA)) | (value & (RET | mode_1M | mode_priority));
+    const u8 changed = old ^ mode;
+
+    if (mode & mode_1M) {
+        if (changed & (mode_1M | RET)) clear_bits(mode, DMNA);
+    } else {
+        // The sub CPU can give word RAM back, but not take it. Coming from 1M, the banks decide who has it.
+        if (!(old & mode_1M)) mode |= old & RET;
+        if ((old & mode_1M) && !(mode & RET)) mode |= old & RET ? DMNA : RET;
+        if (mode & RET) clear_bits(mode, DMNA);
+    }
+
+    if (changed & mode_1M) mode & mode_1M ? mcd_wram_2M_to_1M(mcd.word_ram) : mcd_wram_1M_to_2M(mcd.word_ram);
+    mcd_wram_fetch_update(mode);
+    memory_mode() = mode;
+}
+
+void mcd_wram_finish_hand_over() {
+    if (!(mcd.m.mcd_flags & mcd_hand_over_pending)) return;
+    clear_bits(mcd.m.mcd_flags, mcd_hand_over_pending);
+    if (in_1M_mode()) return;
+    replace_bits(memory_mode(), RET | DMNA, DMNA);
+    s68k_poll_release(mcd_reg_memory_mode);
+}
+
+// The bank is a bitmap 64 cells wide, cut into strips of 256, 128, 64, 32 and 32 lines. The view runs down
+// each column of a strip in turn, four bytes to a line.
+u32 mcd_cell_address(u32 address) {
+    const u32 unit = bits(address, 16, 2);
+    const u32 height_bits = std::array{8, 8, 8, 8, 7, 7, 6, 5}[unit >> 12];
+    const u32 strip_size = 64 << height_bits;
+    const u32 line = unit % (1 << height_bits);
+    const u32 column = unit % strip_size >> height_bits;
+    return (unit / strip_size * strip_size + line * 64 + column) * 4 + address % 4;
+}

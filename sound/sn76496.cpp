@@ -1,0 +1,142 @@
+#include "sound/sn76496.h"
+
+#include "common/bits.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr u32 channel_count = 4;
+constexpr u32 noise = 3;
+constexpr u32 noise_control = 6;
+constexpr s32 one_sample = 0x10000;
+constexpr s32 longest_period = 0x3FF;
+constexpr s32 loudest = 6143;
+constexpr s32 noise_seed = 0x0F35;
+constexpr s32 white_noise_taps = 0x14002;
+constexpr s32 periodic_noise_taps = 0x8000;
+
+// Two decibels to a step; the last is silence.
+constexpr auto vol_table = [] {
+    std::array<s32, 16> levels{};
+    double level = loudest;
+    for (u32 step = 0; step < 15; ++step, level *= 0.7943282345944098) levels[step] = static_cast<s32>(level);
+    return levels;
+}();
+
+struct psg_state : SN76496state {
+    s32 update_step; // the time of one count, which is 16 clocks
+};
+
+psg_state psg;
+
+void update_noise_period() {
+    const u32 rate = bits(psg.registers[noise_control], 1, 0);
+    psg.period[noise] = rate == 3 ? 2 * psg.period[2] : psg.update_step << (5 + rate);
+}
+
+void restart_noise() {
+    psg.noise_shift = noise_seed;
+    psg.output[noise] = 1;
+}
+
+// The time that a tone spends high during one sample.
+s32 tone_high_time(s32& count, s32& output, s32 period) {
+    s32 high = output ? count : 0;
+    count -= one_sample;
+    while (count <= 0) {
+        count += period;
+        if (count > 0) {
+            output ^= 1;
+            if (output) high += period;
+            break;
+        }
+        count += period; // a whole wave within the sample
+        high += period;
+    }
+    return output ? high - count : high;
+}
+
+s32 noise_high_time() {
+    s32& count = psg.count[noise];
+    s32 high = 0;
+    for (s32 left = one_sample; left > 0;) {
+        const s32 step = std::min(count, left);
+        if (psg.output[noise]) high += step;
+        left -= step;
+        count -= step;
+        if (count > 0) break;
+        if (psg.noise_shift & 1) psg.noise_shift ^= psg.noise_feedback;
+        psg.noise_shift >>= 1;
+        psg.output[noise] = psg.noise_shift & 1;
+        count = psg.period[noise];
+    }
+    return high;
+}
+
+} // namespace
+
+const SN76496state* const psg_save_ptr = &psg;
+
+void psg_init(s32 clock, s32 rate) {
+    psg.update_step = static_cast<s32>(s64{rate} * 16 * one_sample / clock);
+    psg.registers = {0, 15, 0, 15, 0, 15, 0, 15};
+    psg.last_register = 0;
+    psg.volume = psg.output = {};
+    psg.period.fill(psg.update_step);
+    psg.count = psg.period;
+    restart_noise();
+}
+
+// A byte with bit 7 set names a register and brings its low four bits. One without goes to the same register.
+void psg_write(u8 value) {
+    const bool latch = bit(value, 7);
+    if (latch) psg.last_register = static_cast<s32>(bits(value, 6, 4));
+    const u32 number = psg.last_register;
+    const u32 channel = number / 2;
+    const bool is_tone = number % 2 == 0 && number != noise_control;
+
+    s32& reg = psg.registers[number];
+    is_tone && !latch ? replace_bits(reg, 0x3F0, value << 4) : replace_bits(reg, 0x00F, value);
+
+    if (is_tone) {
+        psg.period[channel] = psg.update_step * std::max(reg, 1);
+        if (channel == 2 && bits(psg.registers[noise_control], 1, 0) == 3) update_noise_period();
+    } else if (number == noise_control) {
+        psg.noise_feedback = bit(reg, 2) ? white_noise_taps : periodic_noise_taps;
+        update_noise_period();
+        restart_noise();
+    } else {
+        psg.volume[channel] = vol_table[value % 16];
+    }
+}
+
+void psg_update(s16* out, s32 length, bool stereo) {
+    constexpr u32 ceiling = 18431;
+
+    // A silent channel is put off, so that it spends no time flipping.
+    for (u32 i = 0; i < channel_count; ++i) {
+        if (psg.volume[i] == 0 && psg.count[i] <= length * one_sample) psg.count[i] += length * one_sample;
+    }
+    for (; length > 0; --length, out += stereo ? 2 : 1) {
+        u32 sum = noise_high_time() * psg.volume[noise];
+        for (u32 i = 0; i < noise; ++i) sum += tone_high_time(psg.count[i], psg.output[i], psg.period[i]) * psg.volume[i];
+        *out = static_cast<s16>(*out + std::min(sum / one_sample, ceiling));
+    }
+}
+
+void psg_load_state(const SN76496state& saved) {
+    constexpr s32 longest_count = 2048 * one_sample; // twice the longest frame, for a channel that was put off
+    static_cast<SN76496state&>(psg) = saved;
+    for (s32& reg : psg.registers) reg &= longest_period;
+    psg.last_register &= 7;
+    psg.noise_shift &= 0x1FFFF;
+    psg.noise_feedback &= white_noise_taps | periodic_noise_taps;
+    psg.reserved = 0;
+    for (u32 i = 0; i < channel_count; ++i) {
+        psg.volume[i] = std::clamp(psg.volume[i], 0, loudest);
+        psg.period[i] = std::clamp(psg.period[i], psg.update_step, 2 * longest_period * psg.update_step);
+        psg.count[i] = std::clamp(psg.count[i], 1, longest_count);
+        psg.output[i] &= 1;
+    }
+}

@@ -1,0 +1,126 @@
+#include "video/dma.h"
+
+#include "common/block_copy.h"
+
+namespace {
+
+constexpr u32 vram_bytes = sizeof Nalo.vram;
+
+// The words that one line has time for.
+constexpr std::array<u8, 16> vdp_dma_slots = {
+    // to VRAM, to CRAM or VSRAM, fill, copy
+    96,  167, 166, 83,  // blanked, 32 columns
+    102, 205, 204, 102, // blanked, 40 columns
+    16,  16,  15,  8,   // drawing, 32 columns
+    24,  18,  17,  9,   // drawing, 40 columns
+};
+
+// 68000 cycles for 256 words.
+constexpr auto vdp_dma_cost = [] {
+    std::array<s32, 16> costs{};
+    for (u32 i = 0; i < costs.size(); ++i) costs[i] = cycles_per_line * 256 / vdp_dma_slots[i];
+    return costs;
+}();
+
+u32 register_pair(u32 first) { return make_word(vdp_reg(first + 1), vdp_reg(first)); }
+
+u32 vdp_dma_length() {
+    const u32 length = register_pair(vdp_reg_dma_length);
+    return length != 0 ? length : 0xFFFF;
+}
+
+// Fill and copy address VRAM's bytes in the host's order.
+u8* vram_start() { return reinterpret_cast<u8*>(Nalo.vram.data()); }
+u8& vram_byte(u16 offset) { return vram_start()[offset]; }
+
+dma_source find_source(u32 address, u32 words) {
+    if (address >= 0xE00000) return {&work_ram().word(address), work_ram().end()};
+    if (vdp_dma_source_hook) return vdp_dma_source_hook(address, words);
+    if (address < Nalo.romsize) return {Nalo.rom + address / 2, Nalo.rom + Nalo.romsize / 2};
+    return {};
+}
+
+void DmaSlow(u32 words) {
+    if (core_counts_lines()) Nalo.m.dma_words += words;
+    core_stall(core_counts_lines() ? core_dma_line_cost() : static_cast<s32>(words) * vdp_dma_cost[1] >> 8);
+
+    const dma_source source = find_source(make_long(vdp_reg(vdp_reg_dma_kind), register_pair(vdp_reg_dma_source)) * 2, words);
+    if (!source.base) return;
+    const u32 lead = source.first_word.has_value();
+    words = std::min<u32>(words, lead + (source.end - source.base));
+
+    vdp_state& vdp = Nalo.video;
+    const bool to_vram = vdp.access_type == vdp_vram_write;
+    if (to_vram && !lead && vdp_increment() == 2 && vdp.address % 2 == 0 && vdp.address + 2 * words < vram_bytes) {
+        block_copy16(&Nalo.vram[vdp.address / 2], source.base, words);
+        vdp.address += 2 * words;
+        draw_flags |= draw_vram_written;
+        return;
+    }
+    vdp_dma_store(words, [&](u32 i, u32 address) {
+        const u16 word = i < lead ? *source.first_word : source.base[i - lead];
+        return to_vram ? vdp_vram_order(word, address) : word;
+    });
+}
+
+void begin_within_vram(u32 length) {
+    Nalo.m.dma_words += length;
+    if (core_counts_lines()) Nalo.video.status |= vdp_status_dma_busy;
+    draw_flags |= draw_vram_written;
+}
+
+void DmaCopy(u32 bytes) {
+    begin_within_vram(bytes);
+    const u32 first = register_pair(vdp_reg_dma_source);
+    const u32 end = std::min(first + bytes, vram_bytes);
+    const u32 step = vdp_increment();
+    u16 address = Nalo.video.address;
+    for (u32 from = first; from < end; ++from, address += step) vram_byte(address) = vram_byte(from);
+    Nalo.video.address = address;
+}
+
+void fill_bytes(u16 address, u32 count, u32 step, u8 value) {
+    if (step == 1) {
+        const u32 before_wrap = std::min(count, vram_bytes - address);
+        std::memset(&vram_byte(address), value, before_wrap);
+        std::memset(vram_start(), value, count - before_wrap);
+        return;
+    }
+    const u32 before_repeat = vram_bytes >> std::countr_zero(step | vram_bytes);
+    for (count = std::min(count, before_repeat); count != 0; --count, address += step) vram_byte(address) = value;
+}
+
+} // namespace
+
+// A fill waits for its value, which comes through the data port.
+void vdp_command_dma() {
+    if (!vdp_dma_enabled() || vdp_dma_kind() == vdp_dma_fill) return;
+    vdp_dma_kind() == vdp_dma_copy ? DmaCopy(vdp_dma_length()) : DmaSlow(vdp_dma_length());
+}
+
+void DmaFill(u16 data) {
+    vdp_state& vdp = Nalo.video;
+    const u32 length = vdp_dma_length();
+    const u32 step = vdp_increment();
+    begin_within_vram(length);
+    vram_byte(vdp.address) = low_byte(data);
+    fill_bytes(vdp.address + step, length, step, high_byte(data));
+    vdp.address += (length + 1) * step;
+    vdp.reg[vdp_reg_dma_length] = vdp.reg[vdp_reg_dma_length + 1] = 0;
+}
+
+s32 core_dma_line_cost() {
+    const bool is_transfer = vdp_dma_kind() < vdp_dma_fill;
+    const u32 kind = is_transfer ? Nalo.video.access_type != vdp_vram_write : vdp_dma_kind();
+    const u32 index = kind | vdp_forty_columns() << 2 | vdp_is_drawing() << 3;
+
+    u16& words = Nalo.m.dma_words;
+    if (words > vdp_dma_slots[index]) {
+        words -= vdp_dma_slots[index];
+        return is_transfer ? cycles_per_line : 0;
+    }
+    const s32 cost = vdp_dma_cost[index] * words >> 8;
+    words = 0;
+    if (!is_transfer) clear_bits(Nalo.video.status, vdp_status_dma_busy);
+    return is_transfer ? cost : 0;
+}
