@@ -17,6 +17,10 @@ void bus_io_write16(u32 address, u32 value) {
     bus_other_write16_hook(address, value, 16);
 }
 
+// Out of line, so that a long access to memory does not pay for the registers that these need.
+[[gnu::noinline]] u32 sram_read32(u32 address) { return bus_read_halves(address, cart_sram_read16); }
+[[gnu::noinline]] void bus_io_write32(u32 address, u32 value) { bus_write_halves(address, value, bus_io_write16); }
+
 } // namespace
 
 u32 bus_read8(u32 address) {
@@ -38,7 +42,7 @@ u32 bus_read16(u32 address) {
 u32 bus_read32(u32 address) {
     if (bus_is_work_ram(address)) return work_ram().read_long(address);
     address = bus_even(address);
-    if (sram_answers(address)) return bus_read_halves(address, cart_sram_read16);
+    if (sram_answers(address)) return sram_read32(address);
     if (address < Nalo.romsize) return make_long(Nalo.rom[address / 2], Nalo.rom[address / 2 + 1]);
     return bus_chips_read32(address);
 }
@@ -54,7 +58,7 @@ void bus_write16(u32 address, u32 value) {
 }
 
 void bus_write32(u32 address, u32 value) {
-    if (!bus_is_work_ram(address)) return bus_write_halves(bus_even(address), value, bus_io_write16);
+    if (!bus_is_work_ram(address)) return bus_io_write32(bus_even(address), value);
     work_ram().write_long(address, value);
 }
 

@@ -43,7 +43,7 @@ constexpr auto stamp_pixels = [] {
 constexpr u32 fraction_bits = 11;
 
 template <u32 StampSize, u32 MapSize>
-u32 colour_at(u32 map, u32 x, u32 y) {
+inline u32 colour_at(u32 map, u32 x, u32 y) {
     const u32 stamp = y % MapSize / StampSize * (MapSize / StampSize) + x % MapSize / StampSize;
     const u32 entry = word_ram2M().word(map + 2 * stamp);
     const u32 number = bits(entry, 10, 0);

@@ -5,21 +5,32 @@
 namespace {
 
 constexpr u32 bank_words = 0x10000;
+constexpr u32 piece_words = 32;
+
+using word_pairs = std::array<u32, piece_words>;
 
 } // namespace
 
-// Each goes in the direction in which nothing is overwritten before it has been read.
+// Each goes in the direction in which nothing is overwritten before it has been read, and through a small
+// buffer, which tells the compiler that many words can move at once.
 void mcd_wram_2M_to_1M(word_ram_area& area) {
-    for (u32 i = bank_words; i-- > 0;) {
-        const u32 pair = area.word_ram2M().read_long(4 * i);
-        area.word_ram1M(0).word(2 * i) = high_word(pair);
-        area.word_ram1M(1).word(2 * i) = low_word(pair);
+    for (u32 end = bank_words; end != 0; end -= piece_words) {
+        const u32 first = end - piece_words;
+        const auto pairs = load_unaligned<word_pairs>(area.word_ram2M().words + 2 * first);
+        for (u32 bank = 0; bank < 2; ++bank) {
+            u16* to = area.word_ram1M(bank).words + first;
+            for (const u32 pair : pairs) *to++ = low_word(pair >> (16 * bank));
+        }
     }
 }
 
 void mcd_wram_1M_to_2M(word_ram_area& area) {
-    for (u32 i = 0; i < bank_words; ++i) {
-        area.word_ram2M().write_long(4 * i, make_long(area.word_ram1M(0).word(2 * i), area.word_ram1M(1).word(2 * i)));
+    for (u32 first = 0; first < bank_words; first += piece_words) {
+        const u16* even = area.word_ram1M(0).words + first;
+        const u16* odd = area.word_ram1M(1).words + first;
+        word_pairs pairs;
+        for (u32& pair : pairs) pair = make_long(*odd++, *even++);
+        store_unaligned(area.word_ram2M().words + 2 * first, pairs);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "sound/sn76496.h"
 
 #include "common/bits.h"
+#include "sound/driver.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -57,21 +59,38 @@ s32 tone_high_time(s32& count, s32& output, s32 period) {
     return output ? high - count : high;
 }
 
-s32 noise_high_time() {
-    s32& count = psg.count[noise];
+s32 noise_high_time(s32& count, s32& output) {
     s32 high = 0;
     for (s32 left = one_sample; left > 0;) {
         const s32 step = std::min(count, left);
-        if (psg.output[noise]) high += step;
+        if (output) high += step;
         left -= step;
         count -= step;
         if (count > 0) break;
         if (psg.noise_shift & 1) psg.noise_shift ^= psg.noise_feedback;
         psg.noise_shift >>= 1;
-        psg.output[noise] = psg.noise_shift & 1;
+        output = psg.noise_shift & 1;
         count = psg.period[noise];
     }
     return high;
+}
+
+void add_channel(u32 channel, std::span<u32> sums) {
+    const s32 volume = psg.volume[channel];
+    s32 count = psg.count[channel];
+    s32 output = psg.output[channel];
+    if (volume == 0) {
+        // A silent channel spends no time flipping: it waits with its next flip.
+        const s32 duration = static_cast<s32>(sums.size()) * one_sample;
+        if (count > duration) count -= duration;
+    } else if (channel == noise) {
+        for (u32& sum : sums) sum += volume * noise_high_time(count, output);
+    } else {
+        const s32 period = psg.period[channel];
+        for (u32& sum : sums) sum += volume * tone_high_time(count, output, period);
+    }
+    psg.count[channel] = count;
+    psg.output[channel] = output;
 }
 
 } // namespace
@@ -113,20 +132,18 @@ void psg_write(u8 value) {
 
 void psg_update(s16* out, s32 length, bool stereo) {
     constexpr u32 ceiling = 18431;
+    std::array<u32, sound_longest_frame> buffer{};
+    const std::span<u32> sums = std::span{buffer}.first(length);
+    for (u32 channel = 0; channel < channel_count; ++channel) add_channel(channel, sums);
 
-    // A silent channel is put off, so that it spends no time flipping.
-    for (u32 i = 0; i < channel_count; ++i) {
-        if (psg.volume[i] == 0 && psg.count[i] <= length * one_sample) psg.count[i] += length * one_sample;
-    }
-    for (; length > 0; --length, out += stereo ? 2 : 1) {
-        u32 sum = noise_high_time() * psg.volume[noise];
-        for (u32 i = 0; i < noise; ++i) sum += tone_high_time(psg.count[i], psg.output[i], psg.period[i]) * psg.volume[i];
+    for (const u32 sum : sums) {
         *out = static_cast<s16>(*out + std::min(sum / one_sample, ceiling));
+        out += stereo ? 2 : 1;
     }
 }
 
 void psg_load_state(const SN76496state& saved) {
-    constexpr s32 longest_count = 2048 * one_sample; // twice the longest frame, for a channel that was put off
+    const s32 longest = 2 * longest_period * psg.update_step; // the noise's, when it follows the third tone
     static_cast<SN76496state&>(psg) = saved;
     for (s32& reg : psg.registers) reg &= longest_period;
     psg.last_register &= 7;
@@ -135,8 +152,8 @@ void psg_load_state(const SN76496state& saved) {
     psg.reserved = 0;
     for (u32 i = 0; i < channel_count; ++i) {
         psg.volume[i] = std::clamp(psg.volume[i], 0, loudest);
-        psg.period[i] = std::clamp(psg.period[i], psg.update_step, 2 * longest_period * psg.update_step);
-        psg.count[i] = std::clamp(psg.count[i], 1, longest_count);
+        psg.period[i] = std::clamp(psg.period[i], psg.update_step, longest);
+        psg.count[i] = std::clamp(psg.count[i], 1, longest);
         psg.output[i] &= 1;
     }
 }

@@ -1,31 +1,44 @@
-// The SSP1601's instructions. It runs some twenty of them for each of the 68000's, so all that the loop
-// touches on every turn is kept in one local object, which the compiler can hold in registers.
+// The SSP1601's instructions. It runs some twenty of them for each of the 68000's, so the compiler decodes
+// what it can: there is a handler for each value of the opcode bits that choose what an instruction does.
 #include "svp/ssp1601.h"
+
+#include <utility>
 
 namespace {
 
 ssp_context& ssp = svp.ssp;
 
-enum : u16 { flag_z = 0x2000, flag_n = 0x8000, logic_flags = flag_z | flag_n, arithmetic_flags = 0xF000 };
+// Of ST's four flags, only Z and N are ever set. Arithmetic clears the other two, and logic leaves them.
+enum : u16 { flag_z = 0x2000, flag_n = 0x8000, logic_flags = 0, arithmetic_flags = 0x5000 };
 
 // An opcode's top seven bits: an operation, and then the form of its operand.
-enum Operation : u32 { sub = 0x10, cmp = 0x30, add = 0x40, bit_and = 0x50, bit_or = 0x60, eor = 0x70 };
-enum Form : u32 { reg = 0, pointed = 1, direct = 3, immediate = 4, indirect = 5, pointer = 9, short_immediate = 12 };
+enum : u32 { sub = 0x10, cmp = 0x30, add = 0x40, bit_and = 0x50, bit_or = 0x60, eor = 0x70 };
+enum : u32 { mpys = 0x1B, mpya = 0x4B, mld = 0x5B };
+enum : u32 { from_register = 0, pointed = 1, direct = 3, immediate = 4, indirect = 5, pointer = 9, short_immediate = 12 };
 
 constexpr u32 bank_size = 256;
 constexpr u32 no_pointer = 3; // in its place, the modifier names one of the bank's first four words
 
 u32 product() { return static_cast<u32>(static_cast<s16>(ssp.regs[ssp_x]) * static_cast<s16>(ssp.regs[ssp_y])) << 1; }
 
-void set_flags(u32 result, u16 affected) {
-    ssp.regs[ssp_st] = (ssp.regs[ssp_st] & ~affected) | (result == 0 ? flag_z : high_word(result) & flag_n);
+void set_flags(u32 result, u16 cleared) {
+    ssp.z_source = ssp.n_source = result;
+    clear_bits(ssp.regs[ssp_st], cleared);
+}
+
+u16 ssp_read_st() { return ssp.regs[ssp_st] | (ssp.z_source == 0 ? flag_z : 0) | (high_word(ssp.n_source) & flag_n); }
+
+void ssp_write_st(u16 value) {
+    ssp.regs[ssp_st] = value & ~(flag_z | flag_n);
+    ssp.z_source = ~value & flag_z;
+    ssp.n_source = u32{value} << 16;
 }
 
 bool condition_holds(u32 op) {
     switch (bits(op, 7, 4)) {
     case 0: return true;
-    case 5: return bit(ssp.regs[ssp_st], 13) == bit(op, 8);
-    case 7: return bit(ssp.regs[ssp_st], 15) == bit(op, 8);
+    case 5: return (ssp.z_source == 0) == bit(op, 8);
+    case 7: return bit(ssp.n_source, 31) == bit(op, 8);
     default: return false;
     }
 }
@@ -58,7 +71,7 @@ Pointer pointer_of(u32 op) { return {bit(op, 8), op}; }
 
 // Modifiers 1 and 3 step up and 2 steps down. On a read, the last two stay within a ring that ST sizes.
 template <bool Read>
-[[gnu::always_inline]] inline u16& access(Pointer pointer) {
+u16& access(Pointer pointer) {
     u16& word = pointer.word();
     if (pointer.number() == no_pointer || pointer.modifier() == 0) return word;
     u8& value = pointer.value();
@@ -68,7 +81,7 @@ template <bool Read>
     return word;
 }
 
-[[gnu::always_inline]] inline u16 ssp_ptr_read(Pointer pointer) { return access<true>(pointer); }
+u16 ssp_ptr_read(Pointer pointer) { return access<true>(pointer); }
 void ssp_ptr_write(Pointer pointer, u16 value) { access<false>(pointer) = value; }
 
 // The RAM word is itself a pointer, into the program.
@@ -77,12 +90,21 @@ u16 ssp_ptr_read_program(Pointer pointer) {
     return svp.iram_rom[pointer.word()++];
 }
 
-[[gnu::always_inline]] inline void load_factors(u32 op) {
+// The product of the last two factors is used, and the next two are loaded.
+template <u32 Group>
+void multiply(u32 op) {
+    if constexpr (Group == mld) {
+        ssp.a = 0;
+        set_flags(1, arithmetic_flags); // not even Z
+    } else {
+        set_flags(Group == mpya ? ssp.a += product() : ssp.a -= product(), logic_flags);
+    }
     ssp.regs[ssp_x] = ssp_ptr_read({0, op});
     ssp.regs[ssp_y] = ssp_ptr_read({1, op >> 4});
 }
 
 void modify_accumulator(u32 op) {
+    if (!condition_holds(op)) return;
     switch (bits(op, 2, 0)) {
     case 2: ssp.a = static_cast<s32>(ssp.a) >> 1; break;
     case 3: ssp.a <<= 1; break;
@@ -93,143 +115,162 @@ void modify_accumulator(u32 op) {
     set_flags(ssp.a, logic_flags);
 }
 
-class Run {
-public:
-    explicit Run(s32 cycles) : pc(ssp.regs[ssp_pc]), budget(cycles) {}
+s32 budget;
 
-    [[gnu::flatten]] void to_end() {
-        for (; budget > 0; --budget) execute(fetch());
-        ssp.regs[ssp_pc] = pc;
+u16& pc() { return ssp.regs[ssp_pc]; }
+u16 fetch() { return svp.iram_rom[pc()++]; }
+
+void ssp_write_pc(u16 target) {
+    pc() = target;
+    --budget;
+}
+
+u16 read_register(u32 number, u16 op) {
+    if (number == ssp_a) return high_word(ssp.a);
+    if (number == ssp_st) return ssp_read_st();
+    if (number <= ssp_y || number == ssp_pc) return ssp.regs[number];
+    if (number == ssp_stack) return ssp_read_stack();
+    if (number == ssp_p) return high_word(product());
+    const u16 value = ssp_read_external(number, op, pc() - 1);
+    if (ssp.run_status & ssp_waits) budget = 0;
+    return value;
+}
+
+// Into the register that bits 4-7 name.
+void load(u16 op, u16 value) {
+    switch (const u32 number = bits(op, 7, 4)) {
+    case ssp_none:
+    case ssp_p: return;
+    case ssp_x:
+    case ssp_y: ssp.regs[number] = value; return;
+    case ssp_a: ssp.a = make_long(value, ssp.a); return;
+    case ssp_st: return ssp_write_st(value);
+    case ssp_stack: return ssp_write_stack(value);
+    case ssp_pc: return ssp_write_pc(value);
+    default: return ssp_write_external(number, op, value);
     }
+}
 
-private:
-    u16 fetch() { return svp.iram_rom[pc++]; }
-
-    void jump(u16 target) {
-        pc = target;
-        --budget;
+void load_from_register(u16 op) {
+    if (op == (ssp_a << 4 | ssp_p)) {
+        ssp.a = product();
+    } else {
+        load(op, read_register(bits(op, 3, 0), op));
     }
+}
 
-    u16 read_register(u32 number, u16 op) {
-        if (number == ssp_a) return high_word(ssp.a);
-        if (number <= ssp_st) return ssp.regs[number];
-        if (number == ssp_stack) return ssp_read_stack();
-        if (number == ssp_pc) return pc;
-        if (number == ssp_p) return high_word(product());
-        const u16 value = ssp_read_external(number, op, pc - 1);
-        if (ssp.run_status & ssp_waits) budget = 0;
-        return value;
+void branch(u16 op, bool call) {
+    const u16 target = fetch();
+    if (!condition_holds(op)) return;
+    if (call) ssp_write_stack(pc());
+    ssp_write_pc(target);
+}
+
+// A word goes to the accumulator's high half; A and P come whole.
+template <u32 Form>
+u32 operand(u16 op) {
+    if constexpr (Form == pointed) return u32{ssp_ptr_read(pointer_of(op))} << 16;
+    if constexpr (Form == direct) return u32{ssp.dsp_ram[op]} << 16;
+    if constexpr (Form == immediate) return u32{fetch()} << 16;
+    if constexpr (Form == indirect) return u32{ssp_ptr_read_program(pointer_of(op))} << 16;
+    if constexpr (Form == pointer) return u32{pointer_of(op).value()} << 16;
+    if constexpr (Form == short_immediate) return u32{low_byte(op)} << 16;
+    const u32 number = bits(op, 3, 0);
+    return number == ssp_p ? product() : number == ssp_a ? ssp.a : u32{read_register(number, op)} << 16;
+}
+
+constexpr bool is_calculation(u32 group) {
+    const u32 operation = group & 0x70;
+    const u32 form = group & 0x0F;
+    return (operation == sub || operation >= cmp) && (form <= pointed || (form >= direct && form <= indirect) || form == pointer || form == short_immediate);
+}
+
+template <u32 Operation>
+void calculate(u32 x) {
+    if constexpr (Operation == sub) set_flags(ssp.a -= x, arithmetic_flags);
+    if constexpr (Operation == cmp) set_flags(ssp.a - x, arithmetic_flags);
+    if constexpr (Operation == add) set_flags(ssp.a += x, arithmetic_flags);
+    if constexpr (Operation == bit_and) set_flags(ssp.a &= x, logic_flags);
+    if constexpr (Operation == bit_or) set_flags(ssp.a |= x, logic_flags);
+    if constexpr (Operation == eor) set_flags(ssp.a ^= x, logic_flags);
+}
+
+// A group is an opcode's top seven bits. Those not named here do nothing.
+template <u32 Group>
+void execute(u16 op) {
+    if constexpr (is_calculation(Group)) calculate<Group & 0x70>(operand<Group & 0x0F>(op));
+    if constexpr (Group == 0x00) load_from_register(op);                                           // ld d, s
+    if constexpr (Group == 0x01) load(op, ssp_ptr_read(pointer_of(op)));                           // ld d, (ri)
+    if constexpr (Group == 0x02) ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op)); // ld (ri), s
+    if constexpr (Group == 0x03) ssp.a = make_long(ssp.dsp_ram[op], ssp.a);                        // ld A, adr
+    if constexpr (Group == 0x04) load(op, fetch());                                                // ldi d, imm
+    if constexpr (Group == 0x05) load(op, ssp_ptr_read_program(pointer_of(op)));                   // ld d, ((ri))
+    if constexpr (Group == 0x06) ssp_ptr_write(pointer_of(op), fetch());                           // ldi (ri), imm
+    if constexpr (Group == 0x07) ssp.dsp_ram[op] = high_word(ssp.a);                               // ld adr, A
+    if constexpr (Group == 0x09) load(op, pointer_of(op).value());                                 // ld d, ri
+    if constexpr (Group == 0x0A) pointer_of(op).value() = read_register(bits(op, 7, 4), op);       // ld ri, s
+    if constexpr (Group >> 2 == 3) ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);                   // ldi ri, simm
+    if constexpr (Group == 0x24) branch(op, true);                                                 // call
+    if constexpr (Group == 0x25) load(op, svp.iram_rom[high_word(ssp.a)]);                         // ld d, (A)
+    if constexpr (Group == 0x26) branch(op, false);                                                // bra
+    if constexpr (Group == 0x48) modify_accumulator(op);                                           // mod
+    if constexpr (Group == mpys || Group == mpya || Group == mld) multiply<Group>(op);
+}
+
+// The bits that are worth a handler for each of their values: the register, the pointers' codes, the condition.
+constexpr u32 decoded_bits(u32 group) {
+    if (group == 0x00 || group == mpys || group == mpya || group == mld) return 0x0FF;
+    if (group == 0x01 || group == 0x02 || group == 0x06) return 0x10F;
+    if (group == 0x04 || group == 0x24 || group == 0x25 || group == 0x26 || group == 0x48) return 0x0F0;
+    if (is_calculation(group) && group % 16 <= pointed) return group % 16 == pointed ? 0x10F : 0x00F;
+    return 0;
+}
+
+template <u32 Group, u32 Known>
+[[gnu::flatten]] void handler(u32 op) {
+    execute<Group>(Group << 9 | Known | (op & 0x1FF & ~decoded_bits(Group)));
+}
+
+std::array<void (*)(u32 op), 0x10000> handlers;
+
+[[gnu::noinline]] void install_handler(u32 group, u32 known, void (*handler)(u32 op)) {
+    for (u32 low = 0; low < 0x200; ++low) {
+        if ((low & decoded_bits(group)) == known) handlers[group << 9 | low] = handler;
     }
+}
 
-    // Into the register that bits 4-7 name.
-    void load(u16 op, u16 value) {
-        const u32 number = bits(op, 7, 4);
-        if (number == ssp_a) {
-            ssp.a = make_long(value, ssp.a);
-        } else if (number <= ssp_st) {
-            if (number != ssp_none) ssp.regs[number] = value;
-        } else if (number >= ssp_pm0) {
-            ssp_write_external(number, op, value);
-        } else if (number != ssp_p) {
-            number == ssp_pc ? jump(value) : ssp_write_stack(value);
-        }
+// Splits the group's opcodes by one decoded bit after another.
+template <u32 Group, u32 Known = 0, u32 Undecided = decoded_bits(Group)>
+void install() {
+    if constexpr (Undecided != 0) {
+        constexpr u32 next = std::bit_floor(Undecided);
+        install<Group, Known, Undecided - next>();
+        install<Group, Known | next, Undecided - next>();
+    } else {
+        install_handler(Group, Known, handler<Group, Known>);
     }
+}
 
-    void load_from_register(u16 op) {
-        if (op == (ssp_a << 4 | ssp_p)) {
-            ssp.a = product();
-        } else {
-            load(op, read_register(bits(op, 3, 0), op));
-        }
-    }
-
-    void branch(u16 op, bool call) {
-        const u16 target = fetch();
-        if (!condition_holds(op)) return;
-        if (call) ssp_write_stack(pc);
-        jump(target);
-    }
-
-    // A word goes to the accumulator's high half; A and P come whole.
-    u32 operand(Form form, u16 op) {
-        switch (form) {
-        case pointed: return u32{ssp_ptr_read(pointer_of(op))} << 16;
-        case direct: return u32{ssp.dsp_ram[op]} << 16;
-        case immediate: return u32{fetch()} << 16;
-        case indirect: return u32{ssp_ptr_read_program(pointer_of(op))} << 16;
-        case pointer: return u32{pointer_of(op).value()} << 16;
-        case short_immediate: return u32{low_byte(op)} << 16;
-        default:
-            const u32 number = bits(op, 3, 0);
-            return number == ssp_p ? product() : number == ssp_a ? ssp.a : u32{read_register(number, op)} << 16;
-        }
-    }
-
-    static void calculate(Operation operation, u32 x) {
-        switch (operation) {
-        case sub: return set_flags(ssp.a -= x, arithmetic_flags);
-        case cmp: return set_flags(ssp.a - x, arithmetic_flags);
-        case add: return set_flags(ssp.a += x, arithmetic_flags);
-        case bit_and: return set_flags(ssp.a &= x, logic_flags);
-        case bit_or: return set_flags(ssp.a |= x, logic_flags);
-        case eor: return set_flags(ssp.a ^= x, logic_flags);
-        }
-    }
-
-    // Written as a search, which the compiler turns into one jump table with the switch below.
-    template <Operation O, Form... F>
-    bool try_forms(u32 group, u16 op) {
-        return ((group == u32{O} + F && (calculate(O, operand(F, op)), true)) || ...);
-    }
-
-    template <Operation... O>
-    bool try_operations(u32 group, u16 op) {
-        return (try_forms<O, reg, pointed, direct, immediate, indirect, pointer, short_immediate>(group, op) || ...);
-    }
-
-    void execute(u16 op) {
-        switch (op >> 9) {
-        case 0x00: return load_from_register(op);                                           // ld d, s
-        case 0x01: return load(op, ssp_ptr_read(pointer_of(op)));                           // ld d, (ri)
-        case 0x02: return ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op)); // ld (ri), s
-        case 0x03: ssp.a = make_long(ssp.dsp_ram[op], ssp.a); return;                       // ld A, adr
-        case 0x04: return load(op, fetch());                                                // ldi d, imm
-        case 0x05: return load(op, ssp_ptr_read_program(pointer_of(op)));                   // ld d, ((ri))
-        case 0x06: return ssp_ptr_write(pointer_of(op), fetch());                           // ldi (ri), imm
-        case 0x07: ssp.dsp_ram[op] = high_word(ssp.a); return;                              // ld adr, A
-        case 0x09: return load(op, pointer_of(op).value());                                 // ld d, ri
-        case 0x0A: pointer_of(op).value() = read_register(bits(op, 7, 4), op); return;      // ld ri, s
-        case 0x0C:
-        case 0x0D:
-        case 0x0E:
-        case 0x0F: ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op); return;                    // ldi ri, simm
-        case 0x1B: set_flags(ssp.a -= product(), logic_flags); return load_factors(op);     // mpys
-        case 0x24: return branch(op, true);                                                 // call
-        case 0x25: return load(op, svp.iram_rom[high_word(ssp.a)]);                         // ld d, (A)
-        case 0x26: return branch(op, false);                                                // bra
-        case 0x48: return condition_holds(op) ? modify_accumulator(op) : void();            // mod
-        case 0x4B: set_flags(ssp.a += product(), logic_flags); return load_factors(op);     // mpya
-        case 0x5B:                                                                          // mld
-            ssp.a = 0;
-            clear_bits(ssp.regs[ssp_st], arithmetic_flags);
-            return load_factors(op);
-        default: try_operations<sub, cmp, add, bit_and, bit_or, eor>(op >> 9, op);
-        }
-    }
-
-    u16 pc;
-    s32 budget;
-};
+template <u32... Group>
+void install_groups(std::integer_sequence<u32, Group...>) {
+    (install<Group>(), ...);
+}
 
 } // namespace
 
 void ssp_reset() {
+    if (!handlers[0]) install_groups(std::make_integer_sequence<u32, 128>{});
     ssp.regs[ssp_none] = 0xFFFF;
     ssp.regs[ssp_pc] = svp_iram_words;
-    ssp.regs[ssp_stack] = ssp.regs[ssp_st] = 0;
+    ssp.regs[ssp_stack] = 0;
+    ssp_write_st(0);
     ssp.run_status = 0;
 }
 
 void ssp_run(s32 cycles) {
-    if (!(ssp.run_status & ssp_waits)) Run{cycles}.to_end();
+    if (ssp.run_status & ssp_waits) return;
+    for (budget = cycles; budget > 0; --budget) {
+        const u32 op = fetch();
+        handlers[op](op);
+    }
 }

@@ -46,6 +46,8 @@ struct ssp_context {
     Memory<u16, 512> dsp_ram; // RAM0, then RAM1
     std::array<u16, 16> regs; // by number; A, AL, P and PMC are not here
     u32 a;
+    u32 z_source; // Z is set when this is 0, and N is bit 31 of the next: they are not kept in ST
+    u32 n_source;
     std::array<u8, 8> ptr_regs; // four for each bank
     std::array<u16, 6> stack;
     ssp_window pmc;

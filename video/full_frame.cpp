@@ -35,8 +35,8 @@ void draw_full_tile(const placed_tile& tile) {
     if (tile.x < 0 || tile.x >= draw_full_stride || tile.y < 0 || tile.y > buffer_rows) return;
     u8* to = draw_full_buffer + tile.y * draw_full_stride + tile.x;
     for (s32 row = 0; row < cell_size; ++row, to += draw_full_stride) {
-        const u32 packed = packed_row(tile.name.row_index(row));
-        if (packed != 0) draw_tile_row(to, unpack_row(packed, tile.name.hflip()), tile.name.colour_bits());
+        const packed_row packed{tile.name.row_number(row)};
+        if (!packed.blank()) draw_tile_row(to, packed.unpack(tile.name.table(), tile.name.colour_bits()));
     }
 }
 
@@ -75,13 +75,14 @@ void draw_full_plane(const region& area, bool high) {
 }
 
 void draw_full_sprite(const sprite_entry& sprite) {
+    const sprite_columns columns = columns_of(sprite);
+    name_word name = sprite.name;
     for (s32 row = 0; row < sprite.height(); ++row) {
-        const s32 tile_row = sprite.name.vflip() ? sprite.height() - 1 - row : row;
-        for_each_sprite_column(sprite, [&](s32 offset, s32 column_tile) {
-            name_word name = sprite.name;
-            replace_bits(name.value, 0x7FF, name.tile() + column_tile + tile_row);
-            draw_full_tile({name, offset, guard + sprite.y() + row * cell_size});
-        });
+        const s32 tile_row = name.vflip() ? sprite.height() - 1 - row : row;
+        for (s32 i = 0; i < columns.count; ++i) {
+            replace_bits(name.value, 0x7FF, columns.tile + i * columns.tile_step + tile_row);
+            draw_full_tile({name, columns.offset + i * cell_size, guard + sprite.y() + row * cell_size});
+        }
     }
 }
 

@@ -55,7 +55,7 @@ void draw_line(int line) {
     }
     const bool shaded = vdp_shadow_highlight();
     draw_cur_line = line;
-    draw_line_buffer.fill(vdp_backdrop() | (shaded ? pixel_shadow : 0));
+    fill_line(draw_line_buffer, vdp_backdrop() | (shaded ? pixel_shadow : 0));
     if (vdp_display_enabled()) draw_display(shaded);
     if (draw_finish_line_hook) draw_finish_line_hook(shaded);
     if (draw_line_end_hook) draw_skip_lines = draw_line_end_hook(line, draw_line_out.data());

@@ -11,6 +11,14 @@ constexpr u8 pixel_highlight = 0x80;
 
 using line_buffer = std::array<u8, guard + screen_width + guard>;
 
+// For so few bytes, plain stores beat a general-purpose fill.
+inline void fill_line(line_buffer& line, u8 value) {
+    std::array<u8, 16> piece;
+    piece.fill(value);
+#pragma GCC unroll 21
+    for (size_t i = 0; i < sizeof line; i += sizeof piece) store_unaligned(&line[i], piece);
+}
+
 inline line_buffer draw_line_buffer;
 inline s32 draw_cur_line;
 
@@ -20,17 +28,16 @@ enum class Pass { low, high };
 // The high-priority cells that the low pass met, so that the name table is walked only once.
 struct cell_queue {
     struct cell {
-        u16 name;
-        u16 row_index;
-        s32 offset;
+        u8* to;
+        tile_row row;
     };
     std::array<cell, screen_width / cell_size + 1> cells;
-    u32 count;
+    cell* end;
 };
 
 // In all of these, `shaded` is the shadow/highlight mode.
 void draw_plane(Plane plane, bool shaded, cell_queue& queue, cell_range columns);
-void draw_cached_tiles(const cell_queue& queue, bool shaded, s32 end_x);
+void draw_cached_tiles(cell_queue& queue, bool shaded, s32 end_x);
 void draw_window(cell_range columns, Pass pass, bool shaded);
 
 void draw_prepare_sprites(bool full);

@@ -39,15 +39,17 @@ void build_rgb565(bool shaded) {
     }
 }
 
-// Eight pixels to a turn, because the loop would otherwise cost as much as the work.
+// Load, look up, store: compilers that see more of this try vectors, which have no look-up and cost twice as much.
+[[gnu::noinline]] void look_up_pixels(u16* to, const u8* from, s32 count, const u16* palette) {
+    for (const u16* end = to + count; to != end; to += 32, from += 32) {
+#pragma GCC unroll 32
+        for (s32 i = 0; i < 32; ++i) to[i] = palette[from[i]];
+    }
+}
+
 void look_up_colours(const u16* palette) {
     const auto [first, count] = draw_output_range();
-    const u8* from = &draw_line_buffer[guard];
-    u16* to = &draw_line_out[first];
-    for (const u16* end = to + count; to != end; to += cell_size, from += cell_size) {
-#pragma GCC unroll 8
-        for (s32 i = 0; i < cell_size; ++i) to[i] = palette[from[i]];
-    }
+    look_up_pixels(&draw_line_out[first], &draw_line_buffer[guard], count, palette);
 }
 
 void finish_through_palette(void (*build)(bool shaded), bool shaded) {

@@ -6,7 +6,7 @@
 
 enum : u32 {
     draw_sprites_moved = 0x01,    // the sprite table's register was written
-    draw_window_has_high = 0x02,  // a window cell with priority was met in this frame
+    draw_window_has_high = 0x02,  // the window has a cell with priority on this line
     draw_accurate_sprites = 0x04, // sprites go through the rank buffer
     draw_interlaced = 0x08,
     draw_vram_written = 0x10,   // so the sprite list may be out of date

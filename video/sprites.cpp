@@ -2,14 +2,28 @@
 // in the table is in front, whatever their priorities against the planes.
 #include "video/line.h"
 
+#include <optional>
+
 namespace {
 
 constexpr u32 most_sprites_on_line = 20;
 constexpr s32 most_cells_on_line = 40;
 
+// An entry of the table, with what every line would otherwise work out again.
+struct listed_sprite : sprite_entry {
+    sprite_columns columns;
+    s32 top;
+    u32 lines;
+};
+
+listed_sprite listed(const sprite_entry& entry) { return {entry, columns_of(entry), entry.y(), static_cast<u32>(entry.height() * cell_size)}; }
+
 // The table as it stood when it was last parsed.
-std::array<sprite_entry, sprite_table_size> draw_sprite_list;
+std::array<listed_sprite, sprite_table_size> draw_sprite_list;
 u32 listed_sprites;
+
+// All that the links can reach, if the list was made from it whole. Most writes to VRAM leave it alone.
+std::optional<std::array<u16, 128 * 4>> parsed_words;
 
 // For each band of eight lines, the entries of the list that a line there has to look at.
 constexpr s32 band_count = screen_rows;
@@ -17,7 +31,7 @@ using sprite_set = std::array<u32, (sprite_table_size + 31) / 32>;
 std::array<sprite_set, band_count> draw_sprite_bands;
 
 // Those on the line that is being drawn, in the table's order.
-std::array<const sprite_entry*, most_sprites_on_line> line_sprites;
+std::array<const listed_sprite*, most_sprites_on_line> line_sprites;
 u32 line_sprite_count;
 
 // The rank of the sprite that drew each pixel of the line, or 0. An earlier sprite has a higher one.
@@ -25,10 +39,6 @@ line_buffer draw_sprite_prio_buffer;
 
 // Sprites at X = 0 and X = 1 lie off the screen, but hide others.
 bool is_mask(const sprite_entry& sprite) { return sprite.table_x < 2; }
-
-bool hidden_horizontally(const sprite_entry& sprite) {
-    return sprite.offset() + sprite.width() * cell_size <= guard || sprite.offset() >= guard + screen_width;
-}
 
 bool hidden_vertically(const sprite_entry& sprite) { return sprite.y() > 240 || sprite.y() + sprite.height() * cell_size <= 0; }
 
@@ -50,13 +60,13 @@ void enter_in_bands(u32 number) {
 class LineScan {
 public:
     // Returns whether the scan goes on.
-    bool take(const sprite_entry& sprite) {
+    bool take(const listed_sprite& sprite) {
         seen_x1 |= sprite.table_x == 1;
-        if (static_cast<u32>(draw_cur_line - sprite.y()) >= static_cast<u32>(sprite.height() * cell_size)) return true;
+        if (static_cast<u32>(draw_cur_line - sprite.top) >= sprite.lines) return true;
         cells += sprite.width();
         if (cells > most_cells_on_line) return false;
         if (is_mask(sprite) && !take_mask(sprite)) return false;
-        if (!hidden_horizontally(sprite)) line_sprites[line_sprite_count++] = &sprite;
+        if (sprite.columns.count != 0) line_sprites[line_sprite_count++] = &sprite;
         return ++sprites < most_sprites_on_line;
     }
 
@@ -99,9 +109,9 @@ void find_line_sprites() {
 // With `Operators`, colours 14 and 15 are not drawn: they highlight and shadow what lies beneath.
 // With `Ranked`, a pixel gives way to that of an earlier sprite, and their meeting is a collision.
 template <bool Operators, bool Ranked>
-void draw_sprite_row(s32 offset, pixel_row row, pixel_row colour_bits, pixel_row rank) {
-    pixel_row drawn = where_at_least(row, 1);
-    const pixel_row operators = Operators ? where_at_least(row, 14) : 0;
+void draw_sprite_row(size_t offset, tile_row tile, pixel_row rank) {
+    auto [row, drawn] = tile;
+    const pixel_row operators = Operators ? where_at_least(row & each_pixel(0xF), 14) : 0;
     if constexpr (Ranked) {
         const auto ranks = load_unaligned<pixel_row>(&draw_sprite_prio_buffer[offset]);
         if (ranks & drawn) {
@@ -114,28 +124,32 @@ void draw_sprite_row(s32 offset, pixel_row row, pixel_row colour_bits, pixel_row
     const auto under = load_unaligned<pixel_row>(&draw_line_buffer[offset]);
     const pixel_row shadow = (row & each_pixel(1)) * pixel_shadow;
     const pixel_row operated = (under & each_pixel(pixel_colour)) | each_pixel(pixel_highlight) | shadow;
-    store_unaligned(&draw_line_buffer[offset], blend(under, blend(row | colour_bits, operated, operators), drawn));
+    store_unaligned(&draw_line_buffer[offset], blend(under, blend(row, operated, operators), drawn));
 }
 
-// Draws the sprite's `line`, counted from its top. Its tiles run down each column in turn.
+// Draws the sprite's `line`, counted from its top.
 template <bool Operators, bool Ranked, u32 TileRows = cell_size>
-void draw_sprite_line(const sprite_entry sprite, u32 line, pixel_row shadow, u32 rank) {
-    if (sprite.name.vflip()) line = sprite.height() * TileRows - 1 - line;
-    const u32 first_row = sprite.name.tile() * TileRows + line;
+[[gnu::always_inline]] inline void draw_sprite_line(const listed_sprite& sprite, u32 line, pixel_row shadow, pixel_row rank) {
+    if (sprite.name.vflip()) line = sprite.lines * (TileRows / cell_size) - 1 - line;
     const pixel_row colour_bits = sprite.name.colour_bits() | shadow;
-    for_each_sprite_column(sprite, [&](s32 offset, u32 tile) {
-        const u32 packed = packed_row((first_row + tile * TileRows) * words_per_row);
-        if (packed == 0) return;
-        draw_sprite_row<Operators, Ranked>(offset, unpack_row(packed, sprite.name.hflip()), colour_bits, each_pixel(rank));
-    });
+    const row_table& table = sprite.name.table();
+    const u32 step = sprite.columns.tile_step * TileRows;
+    u32 row = sprite.columns.tile * TileRows + line;
+
+    size_t offset = sprite.columns.offset;
+    for (const size_t end = offset + sprite.columns.count * cell_size; offset != end; offset += cell_size, row += step) {
+        const packed_row packed{row};
+        if (!packed.blank()) draw_sprite_row<Operators, Ranked>(offset, packed.unpack(table, colour_bits), rank);
+    }
 }
 
 template <bool Ranked>
-void draw_sprite(const sprite_entry& sprite, Pass pass, bool shaded, u32 rank) {
+void draw_sprite(const listed_sprite& sprite, Pass pass, bool shaded, pixel_row rank) {
     if (sprite.name.high_priority() != (pass == Pass::high)) return;
-    const u32 line = draw_cur_line - sprite.y();
-    const pixel_row shadow = shaded && pass == Pass::low ? each_pixel(pixel_shadow) : 0;
-    if (shaded && sprite.name.palette() == 3) return draw_sprite_line<true, Ranked>(sprite, line, shadow, rank);
+    const u32 line = draw_cur_line - sprite.top;
+    if (!shaded) return draw_sprite_line<false, Ranked>(sprite, line, 0, rank);
+    const pixel_row shadow = pass == Pass::low ? each_pixel(pixel_shadow) : 0;
+    if (sprite.name.palette() == 3) return draw_sprite_line<true, Ranked>(sprite, line, shadow, rank);
     draw_sprite_line<false, Ranked>(sprite, line, shadow, rank);
 }
 
@@ -152,17 +166,31 @@ void draw_sprites_interlace(Pass pass) {
         if (on_line && sprite.name.high_priority() == (pass == Pass::high) && sprite.may_show(limit)) taken[count++] = sprite;
         return count < taken.size();
     });
-    while (count-- > 0) draw_sprite_line<false, false, tile_rows>(taken[count], line_of(taken[count]), 0, 0);
+    while (count-- > 0) draw_sprite_line<false, false, tile_rows>(listed(taken[count]), line_of(taken[count]), 0, 0);
+}
+
+// Notes the table's words. Returns whether they are those that the list was made from.
+bool table_is_unchanged() {
+    constexpr size_t bytes = sizeof *parsed_words;
+    const u16* words = &Nalo.vram[sprite_table()];
+    const bool wraps = 2 * sprite_table() + bytes > sizeof Nalo.vram;
+    if (parsed_words && !wraps && std::memcmp(parsed_words->data(), words, bytes) == 0) return true;
+    parsed_words.reset();
+    if (!wraps) std::memcpy(parsed_words.emplace().data(), words, bytes);
+    return false;
 }
 
 } // namespace
 
 // The VDP caches each sprite's Y and size, so moving the table changes only the attributes and X.
 void draw_prepare_sprites(bool full) {
+    if (!full) parsed_words.reset();
+    if (full && table_is_unchanged()) return;
+
     u32 count = 0;
     walk_sprite_table([&](const sprite_entry& entry) {
-        sprite_entry& listed = draw_sprite_list[count++];
-        listed = full ? entry : sprite_entry{listed.y_word, listed.size_and_link, entry.name, entry.table_x};
+        listed_sprite& sprite = draw_sprite_list[count++];
+        sprite = listed(full ? entry : sprite_entry{sprite.y_word, sprite.size_and_link, entry.name, entry.table_x});
         return full || count < listed_sprites;
     });
     if (full) listed_sprites = count;
@@ -178,12 +206,12 @@ void draw_sprites(Pass pass, bool shaded) {
         if (draw_flags & (draw_sprites_moved | draw_vram_written)) draw_prepare_sprites(draw_flags & draw_vram_written);
         clear_bits(draw_flags, draw_sprites_moved | draw_vram_written);
         find_line_sprites();
-        if (line_sprite_count != 0) draw_sprite_prio_buffer.fill(0);
+        if (line_sprite_count != 0) fill_line(draw_sprite_prio_buffer, 0);
     }
 
     const u32 count = line_sprite_count;
     if (draw_flags & draw_accurate_sprites) {
-        for (u32 i = 0; i < count; ++i) draw_sprite<true>(*line_sprites[i], pass, shaded, count - i);
+        for (u32 i = 0; i < count; ++i) draw_sprite<true>(*line_sprites[i], pass, shaded, each_pixel(count - i));
     } else {
         for (u32 i = count; i-- > 0;) draw_sprite<false>(*line_sprites[i], pass, shaded, 0);
     }

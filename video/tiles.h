@@ -18,52 +18,63 @@ constexpr pixel_row where_at_least(pixel_row row, u32 value) { return where_top_
 
 constexpr pixel_row blend(pixel_row under, pixel_row over, pixel_row where) { return under ^ ((under ^ over) & where); }
 
-// The two pixels of each of a row's four bytes, already in their places.
-inline constexpr auto pixel_pairs = [] {
-    std::array<std::array<pixel_row, 256>, 4> pairs{};
-    for (u32 byte = 0; byte < 4; ++byte) {
-        for (u32 value = 0; value < 256; ++value) pairs[byte][value] = pixel_row{make_word(value & 0xF, value >> 4)} << (16 * (byte ^ 1));
+struct tile_row {
+    pixel_row pixels;
+    pixel_row opaque; // 0xFF for each pixel that is not transparent
+};
+
+// For each of the four bytes of a row in VRAM, its two pixels in their places.
+struct row_table {
+    std::array<std::array<pixel_row, 256>, 4> pixels;
+    std::array<std::array<pixel_row, 256>, 4> opaque;
+};
+
+// A row of a tile as VRAM holds it. Rows are numbered through all of VRAM, eight to a tile.
+struct packed_row {
+    const u8* bytes;
+
+    explicit packed_row(u32 number) : bytes(reinterpret_cast<const u8*>(Nalo.vram.data()) + number % 0x4000 * size_t{4}) {}
+
+    bool blank() const { return load_unaligned<u32>(bytes) == 0; }
+
+    tile_row unpack(const row_table& table, pixel_row colour_bits) const {
+        const auto gather = [&](const auto& by_byte) {
+            return by_byte[0][bytes[0]] | by_byte[1][bytes[1]] | by_byte[2][bytes[2]] | by_byte[3][bytes[3]];
+        };
+        return {gather(table.pixels) | colour_bits, gather(table.opaque)};
     }
-    return pairs;
-}();
+};
 
-// A tile row as VRAM holds it: 0 when it is all transparent. `word_index` is even.
-inline u32 packed_row(u32 word_index) { return load_unaligned<u32>(&Nalo.vram[word_index & ~1U]); }
-
-inline pixel_row unpack_row(u32 packed, bool flip) {
-    const pixel_row row = pixel_pairs[0][low_byte(packed)] | pixel_pairs[1][high_byte(packed)] |
-                          pixel_pairs[2][low_byte(packed >> 16)] | pixel_pairs[3][packed >> 24];
-    return flip ? __builtin_bswap64(row) : row;
-}
-
-// Draws the pixels that are not 0, each with `colour_bits` added.
-inline void draw_tile_row(u8* to, pixel_row row, pixel_row colour_bits) {
-    store_unaligned(to, blend(load_unaligned<pixel_row>(to), row | colour_bits, where_at_least(row, 1)));
-}
+inline void draw_tile_row(u8* to, tile_row row) { store_unaligned(to, blend(load_unaligned<pixel_row>(to), row.pixels, row.opaque)); }
 
 // ---- A cell of a plane or the window, or a sprite's attributes
 
 constexpr s32 cell_size = 8;
-constexpr u32 words_per_tile = 16;
-constexpr u32 words_per_row = 2;
+
+// What the top five bits of a name come to, worked out beforehand.
+struct name_styles {
+    std::array<pixel_row, 32> colour_bits; // the palette's first colour
+    std::array<const row_table*, 32> table;
+    std::array<u32, 32> row_flip;
+};
+extern const name_styles styles;
 
 struct name_word {
     u32 value;
 
-    bool high_priority() const { return bit(value, 15); }
-    u32 palette() const { return bits(value, 14, 13); }
-    bool vflip() const { return bit(value, 12); }
-    bool hflip() const { return bit(value, 11); }
-    u32 tile() const { return bits(value, 10, 0); }
+    constexpr bool high_priority() const { return value >= 0x8000; }
+    constexpr u32 palette() const { return bits(value, 14, 13); }
+    constexpr bool vflip() const { return bit(value, 12); }
+    constexpr bool hflip() const { return bit(value, 11); }
+    constexpr u32 tile() const { return bits(value, 10, 0); }
 
-    pixel_row colour_bits() const {
-        static constexpr std::array by_palette = {each_pixel(0x00), each_pixel(0x10), each_pixel(0x20), each_pixel(0x30)};
-        return by_palette[palette()];
-    }
+    pixel_row colour_bits() const { return styles.colour_bits[value >> 11]; }
+    const row_table& table() const { return *styles.table[value >> 11]; }
 
-    // The word index of a row, counted from the top of the screen. Double interlace has tiles of 16 rows.
-    u32 row_index(u32 row, u32 tile_rows = cell_size) const {
-        return (tile() * tile_rows + (vflip() ? tile_rows - 1 - row : row)) * words_per_row;
+    // The number of the row that shows `row` lines below the cell's top. Double interlace has tiles of 16.
+    u32 row_number(u32 row, u32 tile_rows = cell_size) const {
+        const u32 flip = tile_rows == cell_size ? styles.row_flip[value >> 11] : vflip() * (tile_rows - 1);
+        return tile() * tile_rows + (row ^ flip);
     }
 };
 
@@ -85,7 +96,7 @@ inline u32 plane_width_code() { return bits(vdp_reg(vdp_reg_plane_size), 1, 0); 
 // In pixels. A name table has at most 4096 cells, so a wide plane cannot be tall too.
 inline u32 plane_height_mask() {
     const u32 mask = bits(vdp_reg(vdp_reg_plane_size), 5, 4) * 256 + 255;
-    return std::min<u32>(mask, std::array{1023, 511, 255, 255}[plane_width_code()]);
+    return std::min(mask, 1023U >> std::min(plane_width_code(), 2U));
 }
 
 // ---- Scrolling
@@ -153,9 +164,11 @@ struct sprite_entry {
     bool may_show(s32 limit) const { return offset() > -3 * cell_size && offset() < limit; }
 };
 
+inline u32 sprite_table() { return (vdp_reg(vdp_reg_sprites) & (vdp_forty_columns() ? 0x7E : 0x7F)) << 8; }
+
 // Follows the links from entry 0, for as long as `visit` returns true.
 void walk_sprite_table(const auto& visit) {
-    const u32 table = (vdp_reg(vdp_reg_sprites) & (vdp_forty_columns() ? 0x7E : 0x7F)) << 8;
+    const u32 table = sprite_table();
     u32 link = 0;
     for (s32 count = 0; count < sprite_table_size; ++count) {
         const u32 at = table + link * 4;
@@ -165,13 +178,18 @@ void walk_sprite_table(const auto& visit) {
     }
 }
 
-// Calls `draw(offset, tile)` for each column of a sprite that lies on the screen, with the number of tiles
-// by which that column's top follows the sprite's first.
-void for_each_sprite_column(const sprite_entry& sprite, const auto& draw) {
-    const s32 step = sprite.name.hflip() ? -sprite.height() : sprite.height();
-    s32 tile = sprite.name.hflip() ? (sprite.width() - 1) * sprite.height() : 0;
-    const s32 end = std::min(sprite.offset() + sprite.width() * cell_size, guard + screen_width);
-    for (s32 offset = sprite.offset(); offset < end; offset += cell_size, tile += step) {
-        if (offset > 0) draw(offset, tile);
-    }
+// The columns of a sprite that lie on the screen, from left to right. Its tiles run down each column in turn.
+struct sprite_columns {
+    s32 offset; // of the first in a colour buffer
+    s32 count;
+    u32 tile; // at the top of the first
+    s32 tile_step;
+};
+
+inline sprite_columns columns_of(const sprite_entry& sprite) {
+    const s32 cut = std::max((cell_size - sprite.offset()) >> 3, 0);
+    const s32 room = (guard + screen_width + cell_size - 1 - sprite.offset()) >> 3;
+    const s32 first = sprite.name.hflip() ? sprite.width() - 1 - cut : cut;
+    return {sprite.offset() + cut * cell_size, std::max(std::min(sprite.width(), room) - cut, 0),
+            sprite.name.tile() + first * sprite.height(), sprite.name.hflip() ? -sprite.height() : sprite.height()};
 }

@@ -6,7 +6,7 @@ namespace z80 {
 namespace {
 
 template <Index I>
-void execute_indexed(z80_context& cpu);
+void dispatch(z80_context& cpu);
 
 // The address of the memory operand: (HL), or (IX+d) with the time that its addition takes.
 template <Index I>
@@ -273,7 +273,7 @@ void op_ei(z80_context& cpu) {
     cpu.iff2 = z80_iff_on;
     if (std::exchange(cpu.iff1, z80_iff_on)) return;
 
-    for (const u16 start = cpu.pc - 1; peek(cpu) == ei && cpu.pc != start; ++cpu.pc) charge(cpu, 4);
+    for (const u16 start = cpu.pc - 1; code_byte(cpu, cpu.pc) == ei && cpu.pc != start; ++cpu.pc) charge(cpu, 4);
     if (cpu.irq_state != z80_irq_clear) cpu.irq_after_ei = true;
     if (cpu.cycles_left <= 0) cpu.cycles_left = 1;
 }
@@ -314,9 +314,9 @@ template <Index I, u32 Byte>
 constexpr Handler decode_last_quarter() {
     constexpr Opcode op{Byte};
     constexpr std::array<Handler, 4> beside_pop = {op_ret, op_exx, op_jp_indirect<I>, op_ld_sp<I>};
-    constexpr std::array<Handler, 4> beside_push = {op_call, op_prefix<I, execute_indexed<Index::ix>>,
+    constexpr std::array<Handler, 4> beside_push = {op_call, op_prefix<I, dispatch<Index::ix>>,
                                                     op_prefix<I, execute_extended>,
-                                                    op_prefix<I, execute_indexed<Index::iy>>};
+                                                    op_prefix<I, dispatch<Index::iy>>};
     constexpr std::array<Handler, 8> assorted = {op_jp,          op_bits_prefix<I>, op_out, op_in,
                                                  op_ex_stack<I>, op_ex_de,          op_di,  op_ei};
     switch (op.z) {
@@ -344,14 +344,14 @@ template <Index I>
 constexpr auto handlers = handler_table([]<u32 Byte> { return decode<I, Byte>(); });
 
 template <Index I>
-void execute_indexed(z80_context& cpu) {
+void dispatch(z80_context& cpu) {
     handlers<I>[fetch(cpu)](cpu);
 }
 
 } // namespace
 
 void execute(z80_context& cpu) {
-    while (cpu.cycles_left > 0) handlers<Index::hl>[fetch(cpu)](cpu);
+    while (cpu.cycles_left > 0) dispatch<Index::hl>(cpu);
 }
 
 } // namespace z80
