@@ -36,6 +36,7 @@ main:   addq.w  #1, frame
 | Word RAM answers a DMA one word late, so each transfer names the word after its first.
         btst    #MODE_1M, MEMORY_MODE(a6)
         bne.s   3f
+        vdp_register 15, 2
         dma     WORD_RAM + IMAGE + 2, PICTURE_WORDS, VRAM, PICTURE
         bra     main
 
@@ -43,7 +44,6 @@ main:   addq.w  #1, frame
         dma     WORD_RAM + IMAGE / 2 + 2, PICTURE_WORDS / 2, VRAM, PICTURE
         bsr.s   ask_sub
         dma     WORD_RAM + IMAGE / 2 + 2, PICTURE_WORDS / 2, VRAM, PICTURE + 2
-        vdp_register 15, 2
         bra     main
 
 ask_sub:

@@ -28,6 +28,7 @@ start:  lea     0xFF8000, a6
         moveq   #32 - 1, d0
 2:      move.l  (a0)+, (a1)+
         dbra    d0, 2b
+        bsr     trace_paths
 
 main:   bsr     draw
         btst    #6, MAIN_WORDS + 1(a6)
@@ -66,21 +67,40 @@ sine_of:
         move.w  (a1, d0.w), d0
         rts
 
+| While the chip draws by one table of paths, the next picture's are written into the other.
+draw:   clr.b   picture_done
+        lea     graphics_registers, a0
+        lea     GRAPHICS(a6), a1
+        moveq   #8 - 1, d0
+1:      move.w  (a0)+, (a1)+
+        dbra    d0, 1b
+        eori.w  #0x400 / 4, traces
+        bsr.s   trace_paths
+2:      tst.b   picture_done
+        beq.s   2b
+        rts
+
+graphics_registers:
+        .word   3                       | large stamps on a map that repeats
+        .word   MAP / 4, 14 - 1, IMAGE / 4, 0, 192, 112
+traces: .word   TRACES / 4
+
 | Each line's path starts one step, at a right angle, from the last. Steps are 5.11 and places 13.3.
-draw:   move.w  d7, d0
-        bsr.s   sine_of
+trace_paths:
+        move.w  d7, d0
+        bsr     sine_of
         move.w  d0, d6
         addi.w  #480, d6                | the scale
         move.w  d7, d0
         lsr.w   #1, d0
         move.w  d0, d2
-        bsr.s   sine_of
+        bsr     sine_of
         muls.w  d6, d0
         asr.l   #6, d0
         move.l  d0, d3                  | the step down the map
         moveq   #64, d0
         add.w   d2, d0
-        bsr.s   sine_of
+        bsr     sine_of
         muls.w  d6, d0
         asr.l   #6, d0
         move.l  d0, d2                  | and across it
@@ -96,7 +116,10 @@ draw:   move.w  d7, d0
         muls.w  #96, d0
         sub.l   d0, d5
 
-        lea     WORD_RAM + TRACES, a0
+        movea.w traces, a0
+        adda.l  a0, a0
+        adda.l  a0, a0
+        adda.l  #WORD_RAM, a0
         moveq   #112 - 1, d6
 1:      move.l  d4, d0
         asr.l   #8, d0
@@ -107,20 +130,7 @@ draw:   move.w  d7, d0
         sub.l   d3, d4
         add.l   d2, d5
         dbra    d6, 1b
-
-        clr.b   picture_done
-        lea     graphics_registers, a0
-        lea     GRAPHICS(a6), a1
-        moveq   #8 - 1, d0
-2:      move.w  (a0)+, (a1)+
-        dbra    d0, 2b
-3:      tst.b   picture_done
-        beq.s   3b
         rts
-
-graphics_registers:
-        .word   3                       | large stamps on a map that repeats
-        .word   MAP / 4, 14 - 1, IMAGE / 4, 0, 192, 112, TRACES / 4
 
 on_picture:
         st      picture_done

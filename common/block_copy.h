@@ -4,8 +4,12 @@
 
 #include "common/bits.h"
 
-inline void block_copy16(void* to, const void* from, u32 count) { std::memcpy(to, from, count * sizeof(u16)); }
-inline void block_copy32(void* to, const void* from, u32 count) { std::memcpy(to, from, count * sizeof(u32)); }
+inline void block_copy16(void* to, const void* from, u32 count) {
+    std::memcpy(to, from, count * sizeof(u16));
+}
+inline void block_copy32(void* to, const void* from, u32 count) {
+    std::memcpy(to, from, count * sizeof(u32));
+}
 
 // Turns a big-endian byte stream into host-order words.
 inline void block_copy16_swap(u16* to, const u8* from, u32 count) {

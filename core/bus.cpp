@@ -19,7 +19,9 @@ void bus_io_write16(u32 address, u32 value) {
 
 // Out of line, so that a long access to memory does not pay for the registers that these need.
 [[gnu::noinline]] u32 sram_read32(u32 address) { return bus_read_halves(address, cart_sram_read16); }
-[[gnu::noinline]] void bus_io_write32(u32 address, u32 value) { bus_write_halves(address, value, bus_io_write16); }
+[[gnu::noinline]] void bus_io_write32(u32 address, u32 value) {
+    bus_write_halves(address, value, bus_io_write16);
+}
 
 } // namespace
 

@@ -19,7 +19,9 @@ constexpr bool is_z80_ram(u32 address) { return (address & 0xFF4000) == 0xA00000
 constexpr bool is_ym2612(u32 address) { return (address & 0xFF6000) == 0xA04000; }
 constexpr bool is_z80_bank(u32 address) { return (address & 0xFF7F00) == 0xA06000; }
 constexpr bool is_io_chip(u32 address) { return (address & 0xFFFFE0) == 0xA10000; }
-constexpr bool is_psg(u32 address) { return (address & 0xE700F9) == 0xC00011 || (address & 0xFF7FF9) == 0xA07F11; }
+constexpr bool is_psg(u32 address) {
+    return (address & 0xE700F9) == 0xC00011 || (address & 0xFF7FF9) == 0xA07F11;
+}
 
 bool bus_z80_read_toggle;
 
@@ -82,7 +84,9 @@ u32 bus_chips_read8(u32 address) {
     return byte_of_word(bus_is_vdp(address) ? vdp_port_read(even) : bus_io_read16(even, 8), address);
 }
 
-u32 bus_chips_read16(u32 address) { return bus_is_vdp(address) ? vdp_port_read(address) : bus_io_read16(address, 16); }
+u32 bus_chips_read16(u32 address) {
+    return bus_is_vdp(address) ? vdp_port_read(address) : bus_io_read16(address, 16);
+}
 
 u32 bus_chips_read32(u32 address) {
     if (bus_is_vdp(address)) return bus_read_halves(address, vdp_port_read);
@@ -92,7 +96,8 @@ u32 bus_chips_read32(u32 address) {
 void bus_io_write8(u32 address, u32 value) {
     if (is_psg(address)) return write_psg(value);
     if (bus_is_vdp(address)) return vdp_port_write(address, both_halves(value));
-    if (!write_byte_wide_chip(address, low_byte(value), low_byte(value))) bus_other_write8_hook(address, value, 8);
+    if (!write_byte_wide_chip(address, low_byte(value), low_byte(value)))
+        bus_other_write8_hook(address, value, 8);
 }
 
 bool bus_chips_write16(u32 address, u32 value) {

@@ -47,11 +47,14 @@ int cart_header_compare(u32 address, std::string_view text) {
     return 0;
 }
 
-bool titled(std::string_view title) { return !title.empty() && cart_header_compare(header_title, title) == 0; }
+bool titled(std::string_view title) {
+    return !title.empty() && cart_header_compare(header_title, title) == 0;
+}
 
 bool matches(const title_rule& rule) {
-    const bool checksum_fits = rule.checksums[0] == 0 ||
-                               std::count(rule.checksums.begin(), rule.checksums.end(), Nalo.rom[header_checksum / 2]);
+    const bool checksum_fits =
+        rule.checksums[0] == 0 ||
+        std::count(rule.checksums.begin(), rule.checksums.end(), Nalo.rom[header_checksum / 2]);
     return checksum_fits && std::any_of(rule.titles.begin(), rule.titles.end(), titled);
 }
 
@@ -101,7 +104,8 @@ void cart_detect() {
     if (!sram_allocate(size)) return;
 
     apply_title_rule();
-    if (titled("KOVA TELI'S SOCCER") || titled("MICRO MACHINES II")) std::fill(sram.data.begin(), sram.data.end(), 0xFF);
+    if (titled("KOVA TELI'S SOCCER") || titled("MICRO MACHINES II"))
+        std::fill(sram.data.begin(), sram.data.end(), 0xFF);
 
     // Read as a list of regions, the word would also name the USA.
     if (cart_header_compare(header_regions, "EUROPE") == 0) {

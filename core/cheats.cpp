@@ -24,7 +24,8 @@ std::optional<u64> read_number(std::string_view text, std::string_view alphabet)
 
 // Eight letters of five bits hold the five bytes of the address and the value, shuffled.
 patch_code patch_decode_gg(std::string_view letters) {
-    const auto number = read_number(letters, "AaBbCcDdEeFfGgHhJjKkLlMmNnPpRrSsTtVvWwXxYyZz0O1I2233445566778899");
+    const auto number =
+        read_number(letters, "AaBbCcDdEeFfGgHhJjKkLlMmNnPpRrSsTtVvWwXxYyZz0O1I2233445566778899");
     if (!number) return no_code;
     const auto byte = [&](u32 place) { return static_cast<u8>(*number >> (8 * place)); };
     const u32 data_high = bits(byte(1), 2, 0) << 5 | bits(byte(1), 7, 3);
@@ -65,7 +66,8 @@ patch_code patch_decode(std::string_view text) {
     if (text.size() == 8) return patch_decode_gg(text);
     if (text.size() == 9 && text[4] == '-') return patch_decode_gg(std::string{text}.erase(4, 1));
     const size_t colon = text.find(':');
-    return colon == std::string_view::npos ? no_code : patch_decode_hex(text.substr(0, colon), text.substr(colon + 1));
+    return colon == std::string_view::npos ? no_code
+                                           : patch_decode_hex(text.substr(0, colon), text.substr(colon + 1));
 }
 
 int patch_load_file(const char* path) {
@@ -73,7 +75,8 @@ int patch_load_file(const char* path) {
     std::FILE* file = std::fopen(path, "r");
     if (!file) return -1;
     std::array<char, 256> line{};
-    while (std::fgets(line.data(), line.size(), file) && take_line(line.data())) {}
+    while (std::fgets(line.data(), line.size(), file) && take_line(line.data())) {
+    }
     std::fclose(file);
     return 0;
 }

@@ -51,7 +51,8 @@ void decide_region() {
     const u32 region = std::bit_floor(regions & 0xF);
     const bool japan = region == region_japan_ntsc || region == region_japan_pal;
     Nalo.m.pal = region == region_europe || region == region_japan_pal;
-    Nalo.m.hw_version = (japan ? 0 : version_overseas) | (Nalo.m.pal ? version_pal : 0) | version_no_expansion;
+    Nalo.m.hw_version =
+        (japan ? 0 : version_overseas) | (Nalo.m.pal ? version_pal : 0) | version_no_expansion;
 }
 
 void clear_memories() {

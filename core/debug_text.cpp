@@ -18,7 +18,8 @@ void append(const char* format, auto... values) {
 void append_bits(const char* format, u32 value, auto... numbers) { append(format, bit(value, numbers)...); }
 
 void debug_z80_text() {
-    append("Z80 state: PC: %04x SP: %04x\n", z80_get_reg(z80_cpu, z80_reg_pc), z80_get_reg(z80_cpu, z80_reg_sp));
+    append("Z80 state: PC: %04x SP: %04x\n", z80_get_reg(z80_cpu, z80_reg_pc),
+           z80_get_reg(z80_cpu, z80_reg_sp));
 }
 
 } // namespace
@@ -34,8 +35,8 @@ const char* debug_dump() {
     append("mode set 3: %02x\n", reg[11]);
     append_bits("LSCR: %i, HSCR: %i, 2cell vscroll: %i, IE2: %i\n", reg[11], 0, 1, 2, 3);
     append("mode set 4: %02x\n", reg[12]);
-    append("interlace: %i%i, cells: %i, shadow: %i\n", bit(reg[12], 2), bit(reg[12], 1), bit(reg[12], 7) ? 40 : 32,
-           bit(reg[12], 3));
+    append("interlace: %i%i, cells: %i, shadow: %i\n", bit(reg[12], 2), bit(reg[12], 1),
+           bit(reg[12], 7) ? 40 : 32, bit(reg[12], 3));
     append("scroll size: w: %i, h: %i  SRAM: %i; eeprom: %i (%i)\n", bits(reg[16], 1, 0), bits(reg[16], 5, 4),
            sram_flag(sram_decided), sram_flag(sram_is_eeprom), sram.eeprom_type);
     append("sram range: %06x-%06x, reg: %02x\n", sram.start, sram.end, m.sram_reg);

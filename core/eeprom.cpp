@@ -93,7 +93,8 @@ bool eeprom_write(u32 address, u32 value) {
     const u8 before = reg;
     const bool odd = bit(address, 0);
     if (odd == bit(sram.eeprom_byte_sel, 0)) assign_bits(reg, latched_scl, bit(value, sram.eeprom_bit_scl));
-    if (odd == bit(sram.eeprom_byte_sel, 1)) assign_bits(reg, latched_sda, bit(value, sram.eeprom_bit_sda_in));
+    if (odd == bit(sram.eeprom_byte_sel, 1))
+        assign_bits(reg, latched_sda, bit(value, sram.eeprom_bit_sda_in));
     return reg != before;
 }
 

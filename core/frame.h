@@ -21,7 +21,9 @@ enum class Stretch {
     after_interrupt, // the rest of the line on which the vertical interrupt comes
 };
 
-constexpr s32 main_cycles_in(Stretch stretch) { return std::array{148, cycles_per_line, 272}[static_cast<u32>(stretch)]; }
+constexpr s32 main_cycles_in(Stretch stretch) {
+    return std::array{148, cycles_per_line, 272}[static_cast<u32>(stretch)];
+}
 
 // What the line driver does differently with and without a Mega CD.
 struct line_steps {

@@ -107,7 +107,10 @@ void core_frame_accurate() {
         .run_main = core_run_m68k,
         .run_stretch = [](Stretch stretch) { core_run_m68k(main_cycles_in(stretch)); },
         .begin_line = nullptr,
-        .end_line = [] { if (core_line_hook) core_line_hook(1); },
+        .end_line =
+            [] {
+                if (core_line_hook) core_line_hook(1);
+            },
         .sound_waits_for_blanking = false,
     });
 }

@@ -119,7 +119,9 @@ inline u32 core_cycles_since_reset() { return m68k_cycles_base + core_cycles_now
 constexpr s32 longest_stall = 1 << 24;
 
 // Takes time from the 68000's later slices.
-inline void core_skip_cycles(s32 cycles) { m68k_cycles_done = std::min(m68k_cycles_done + cycles, longest_stall); }
+inline void core_skip_cycles(s32 cycles) {
+    m68k_cycles_done = std::min(m68k_cycles_done + cycles, longest_stall);
+}
 
 // Takes time from the running slice.
 inline void core_stall(s32 cycles) {
@@ -132,7 +134,8 @@ inline void core_end_slice_in(s32 cycles) {
     if (core_in_lock_step()) {
         m68k_cycles_done = m68k_cycles_aim - cycles;
     } else {
-        m68k_cycles_done = std::clamp(m68k_cycles_done - m68k_main_cpu.cycles_left + cycles, 0, longest_stall);
+        m68k_cycles_done =
+            std::clamp(m68k_cycles_done - m68k_main_cpu.cycles_left + cycles, 0, longest_stall);
         m68k_main_cpu.cycles_left = cycles;
     }
 }

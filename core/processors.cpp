@@ -32,7 +32,8 @@ void z80if_port_write(u16 /*port*/, u8 /*value*/) {}
 // The frame driver runs the Z80 after the 68000, so when its bus is taken it is still owed this stretch.
 void catch_z80_up() {
     const bool on_schedule = (Nalo.m.z80Run & z80_caught_up) && core_counts_lines();
-    const s32 owed = on_schedule ? (cycles_per_line - core_cycles_left()) & 511 : core_cycles_now() - z80if_run_stamp;
+    const s32 owed =
+        on_schedule ? (cycles_per_line - core_cycles_left()) & 511 : core_cycles_now() - z80if_run_stamp;
     if (owed > 0 && option(emu_opt_z80)) z80if_run(to_z80_cycles(owed));
 }
 

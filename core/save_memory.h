@@ -17,7 +17,7 @@ enum : u8 {
 constexpr u32 sram_usual_start = 0x200000;
 
 struct eeprom_wiring {
-    u8 eeprom_type;     // 0: the first byte holds the address; 2, 3: a device byte, then one or two address bytes
+    u8 eeprom_type; // 0: the first byte holds the address; 2, 3: a device byte, then one or two address bytes
     u8 eeprom_byte_sel; // whether SCL (bit 0) and SDA (bit 1) are written at odd addresses
     u8 eeprom_bit_scl;
     u8 eeprom_bit_sda_in;
@@ -35,7 +35,9 @@ inline sram_state sram;
 
 inline bool sram_flag(u8 any_of) { return Nalo.m.sram_reg & any_of; }
 inline bool sram_covers(u32 address) { return address >= sram.start && address <= sram.end; }
-inline bool sram_answers(u32 address) { return sram_covers(address) && sram_flag(sram_enabled | sram_is_eeprom); }
+inline bool sram_answers(u32 address) {
+    return sram_covers(address) && sram_flag(sram_enabled | sram_is_eeprom);
+}
 
 // A window can be larger than the memory behind it. The rest reads as 0 and keeps nothing.
 inline u8 sram_peek(u32 offset) { return offset < sram.data.size() ? sram.data[offset] : 0; }

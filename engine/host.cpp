@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr u32 engine_options = emu_opt_fm | emu_opt_psg | emu_opt_z80 | emu_opt_stereo | emu_opt_six_button | emu_opt_accurate |
-                               emu_opt_accurate_sprites | emu_opt_mcd_pcm | emu_opt_mcd_cdda | emu_opt_mcd_gfx |
-                               emu_opt_mcd_sync | emu_opt_mcd_bram_cart;
+constexpr u32 engine_options = emu_opt_fm | emu_opt_psg | emu_opt_z80 | emu_opt_stereo | emu_opt_six_button |
+                               emu_opt_accurate | emu_opt_accurate_sprites | emu_opt_mcd_pcm |
+                               emu_opt_mcd_cdda | emu_opt_mcd_gfx | emu_opt_mcd_sync | emu_opt_mcd_bram_cart;
 static_assert(engine_options == 0xBCEF);
 
 // Plain pointers, because a process may exit while the engine's thread still uses them.
@@ -30,7 +30,8 @@ void (*sound_writer)(std::span<const s16> samples);
 u32 host_input; // as pad bits
 
 void host_sound_write(s32 samples) {
-    if (sound_writer) sound_writer(std::span{host_audio_buffer}.first(samples * (option(emu_opt_stereo) ? 2 : 1)));
+    if (sound_writer)
+        sound_writer(std::span{host_audio_buffer}.first(samples * (option(emu_opt_stereo) ? 2 : 1)));
 }
 
 // The renderer leaves the borders of a narrow line as the last wide line had them.
@@ -86,8 +87,8 @@ int host_insert_cartridge(cart_file_state* file) {
 }
 
 void host_input_poll() {
-    constexpr std::array<u32, VANTREL_BUTTON_COUNT> pad_bits = {pad_up, pad_left, pad_right, pad_down, pad_a, pad_b,
-                                                                pad_c,  pad_x,    pad_y,     pad_z,    pad_start, pad_mode};
+    constexpr std::array<u32, VANTREL_BUTTON_COUNT> pad_bits = {
+        pad_up, pad_left, pad_right, pad_down, pad_a, pad_b, pad_c, pad_x, pad_y, pad_z, pad_start, pad_mode};
     std::array<u8, VANTREL_BUTTON_COUNT> host_buttons{};
     if (host_input_cb) host_input_cb(host_buttons.data());
 

@@ -7,13 +7,16 @@
 namespace {
 
 bool move_state(int direction, std::FILE* file, machine_access with_machine) {
-    return with_machine([=] { return Nalo.romsize != 0 && state_save_load(direction | state_with_machine, file) == 0; });
+    return with_machine(
+        [=] { return Nalo.romsize != 0 && state_save_load(direction | state_with_machine, file) == 0; });
 }
 
 } // namespace
 
 bool host_save_state(const char* path, machine_access with_machine) {
-    return path && platform_replace_file(platform_path(path), [=](std::FILE* file) { return move_state(state_write, file, with_machine); });
+    return path && platform_replace_file(platform_path(path), [=](std::FILE* file) {
+               return move_state(state_write, file, with_machine);
+           });
 }
 
 bool host_load_state(const char* path, machine_access with_machine) {

@@ -151,7 +151,8 @@ int host_thread_pause() {
     Lock lock{it.mutex};
     if (host_exit_flag) return 0;
     const int before = it.pauses++;
-    if (!is_caller(it)) it.changed.wait_for(lock, 1s, [&] { return it.phase != Phase::in_turn || it.pauses == 0; });
+    if (!is_caller(it))
+        it.changed.wait_for(lock, 1s, [&] { return it.phase != Phase::in_turn || it.pauses == 0; });
     return before;
 }
 
@@ -166,7 +167,8 @@ int host_thread_resume() {
 bool host_thread_set_priority(int priority) {
     control& it = shared();
     const Lock lock{it.mutex};
-    return !host_exit_flag && it.phase != Phase::starting && platform_set_thread_priority(it.thread_id, priority);
+    return !host_exit_flag && it.phase != Phase::starting &&
+           platform_set_thread_priority(it.thread_id, priority);
 }
 
 void host_audio_write_frame(std::span<const s16> samples) {

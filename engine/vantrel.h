@@ -58,14 +58,16 @@ typedef void (*Vantrel_InputCallback)(uint8_t buttons[VANTREL_BUTTON_COUNT]);
 
 /* Starts a cartridge image, plain or interleaved, or a Mega CD system image. An engine that still runs is
  * ended first. After the results -2 to -5 an engine exists but has no cartridge; Vantrel_Exit ends it. */
-VANTREL_API int Vantrel_Init(const char* rom_path, Vantrel_VideoCallback video_cb, Vantrel_InputCallback input_cb);
+VANTREL_API int Vantrel_Init(const char* rom_path, Vantrel_VideoCallback video_cb,
+                             Vantrel_InputCallback input_cb);
 
 /* Ends the engine, running or paused; no callback begins after that. It waits at most a second for a
  * callback that is under way, and leaves what that one may still use to the next Init or Exit. Returns 0. */
 VANTREL_API int Vantrel_Exit(void);
 
 /* Pauses nest: frames run while every Pause has had its Resume. Both return the number of pauses before the
- * call, or 0 without an engine. Pause waits, at most a second, until the present frame has been handed over. */
+ * call, or 0 without an engine. Pause waits, at most a second, until the present frame has been handed over.
+ */
 VANTREL_API int Vantrel_Pause(void);
 VANTREL_API int Vantrel_Resume(void);
 

@@ -21,8 +21,9 @@ constexpr const char* key_list = "Arrow keys  pad       Enter        Start     P
 
 // By their place on the keyboard, in the order of the engine's buttons.
 constexpr std::array<SDL_Scancode, VANTREL_BUTTON_COUNT> button_keys = {
-    SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_Z,      SDL_SCANCODE_X,
-    SDL_SCANCODE_C,  SDL_SCANCODE_A,    SDL_SCANCODE_S,     SDL_SCANCODE_D,    SDL_SCANCODE_RETURN, SDL_SCANCODE_RSHIFT};
+    SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,  SDL_SCANCODE_DOWN,
+    SDL_SCANCODE_Z,  SDL_SCANCODE_X,    SDL_SCANCODE_C,      SDL_SCANCODE_A,
+    SDL_SCANCODE_S,  SDL_SCANCODE_D,    SDL_SCANCODE_RETURN, SDL_SCANCODE_RSHIFT};
 
 // ---- Shared with the engine's thread
 
@@ -72,9 +73,12 @@ void obey(SDL_Scancode key, const std::string& state) {
     } else if (key == SDL_SCANCODE_R) {
         Vantrel_Reset();
     } else if (key == SDL_SCANCODE_F5) {
-        say(Vantrel_SaveState(state.c_str()) == 0 ? "Saved " + state : "Cannot save: " + state + " cannot be written.");
+        say(Vantrel_SaveState(state.c_str()) == 0 ? "Saved " + state
+                                                  : "Cannot save: " + state + " cannot be written.");
     } else if (key == SDL_SCANCODE_F9) {
-        say(Vantrel_LoadState(state.c_str()) == 0 ? "Loaded " + state : "Cannot load: " + state + " is missing, damaged or not a state of this machine.");
+        say(Vantrel_LoadState(state.c_str()) == 0
+                ? "Loaded " + state
+                : "Cannot load: " + state + " is missing, damaged or not a state of this machine.");
     }
 }
 
@@ -111,10 +115,14 @@ int main(int argc, char** argv) {
         std::fputs("usage: gui CARTRIDGE\n", stderr);
         return 2;
     }
-    SDL_Window* window = SDL_Init(SDL_INIT_VIDEO) != 0 ? nullptr
-        : SDL_CreateWindow("Durvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * width, 3 * height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_Init(SDL_INIT_VIDEO) != 0
+                             ? nullptr
+                             : SDL_CreateWindow("Durvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                3 * width, 3 * height, SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565,
+                                                        SDL_TEXTUREACCESS_STREAMING, width, height)
+                                    : nullptr;
     if (!texture) {
         std::fprintf(stderr, "gui: cannot open a window: %s\n", SDL_GetError());
         return 1;

@@ -19,7 +19,9 @@ bool is_readable(const fs::path& file) {
     return fs::is_regular_file(file, error) && std::ifstream{file};
 }
 
-fs::path surrounded(const char* before, const fs::path& path, const char* after) { return (fs::path{before} += path) += after; }
+fs::path surrounded(const char* before, const fs::path& path, const char* after) {
+    return (fs::path{before} += path) += after;
+}
 
 bool register_cartridges(const fs::path& self) {
     constexpr u32 open_is_safe = 0x10000;

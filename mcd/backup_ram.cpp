@@ -38,7 +38,9 @@ void mcd_backup_reset(Reset kind) {
     sram.start = sram.end = 0;
 }
 
-u16 mcd_bram_read16(u32 address) { return make_word(is_last_byte(address) ? 0 : mcd.bram[address / 2 + 1], mcd.bram[address / 2]); }
+u16 mcd_bram_read16(u32 address) {
+    return make_word(is_last_byte(address) ? 0 : mcd.bram[address / 2 + 1], mcd.bram[address / 2]);
+}
 
 void mcd_bram_write8(u32 address, u8 value) {
     mcd.bram[address / 2] = value;

@@ -13,7 +13,12 @@ namespace {
 cdc_state& cdc = mcd.cdc;
 
 // The bits of IFCTRL enable these. Those of IFSTAT are 0 while they happen.
-enum : u32 { data_output = 0x02, transfer_busy = 0x08, decoder_interrupt = 0x20, transfer_end_interrupt = 0x40 };
+enum : u32 {
+    data_output = 0x02,
+    transfer_busy = 0x08,
+    decoder_interrupt = 0x20,
+    transfer_end_interrupt = 0x40
+};
 
 enum : u8 { ctrl0_decode = 0x80, ctrl0_write = 0x04 };
 
@@ -85,7 +90,8 @@ void cdc_dma_step(u32 destination) {
     } else if (destination == cdc_to_prg_ram) {
         copy_to(by_address(mcd.prg_ram), address * unit, source, words);
     } else {
-        in_1M_mode() ? copy_to(sub_bank(), address * unit, source, words) : copy_to(word_ram2M(), address * unit, source, words);
+        in_1M_mode() ? copy_to(sub_bank(), address * unit, source, words)
+                     : copy_to(word_ram2M(), address * unit, source, words);
     }
 
     s68k_regs_store_swapped(mcd_reg_cdc_dma, address + 2 * words / unit);
@@ -133,8 +139,9 @@ u8 cdc_read_register() {
     if (number == last_register) return read_last_status();
 
     const std::array<u8, last_register> registers = {
-        low_byte(cdc.COMIN), low_byte(cdc.IFSTAT), low_byte(cdc.DBC), high_byte(cdc.DBC), cdc.HEAD[0], cdc.HEAD[1], cdc.HEAD[2], cdc.HEAD[3],
-        low_byte(cdc.PT), high_byte(cdc.PT), low_byte(cdc.WA), high_byte(cdc.WA), cdc.STAT[0], cdc.STAT[1], cdc.STAT[2]};
+        low_byte(cdc.COMIN), low_byte(cdc.IFSTAT), low_byte(cdc.DBC), high_byte(cdc.DBC), cdc.HEAD[0],
+        cdc.HEAD[1],         cdc.HEAD[2],          cdc.HEAD[3],       low_byte(cdc.PT),   high_byte(cdc.PT),
+        low_byte(cdc.WA),    high_byte(cdc.WA),    cdc.STAT[0],       cdc.STAT[1],        cdc.STAT[2]};
     cdc.read_mask |= (1U << number) & sector_registers;
     register_address() = number + 1;
     return registers[number];

@@ -28,11 +28,17 @@ u8 command_number(u32 place) {
     return digit(place) * 10 + digit(place + 1);
 }
 
-void answer(u32 status, u16 minute = 0, u16 second = 0, u16 frame = 0) { cdd = {low_word(status), minute, second, frame, 0, {}}; }
+void answer(u32 status, u16 minute = 0, u16 second = 0, u16 frame = 0) {
+    cdd = {low_word(status), minute, second, frame, 0, {}};
+}
 
-void answer_time(u32 status, disc_time time) { answer(status, digits_of(time.minute), digits_of(time.second), digits_of(time.frame)); }
+void answer_time(u32 status, disc_time time) {
+    answer(status, digits_of(time.minute), digits_of(time.second), digits_of(time.frame));
+}
 
-void show_data_track(bool data) { assign_bits(mcd.s68k_regs[mcd_reg_drive_flags], drive_on_data_track, data); }
+void show_data_track(bool data) {
+    assign_bits(mcd.s68k_regs[mcd_reg_drive_flags], drive_on_data_track, data);
+}
 
 void stop_reading(u32 status) {
     clear_bits(drive.cdd_flags, cdd_reading);
@@ -63,7 +69,8 @@ void start_reading() {
 void cdd_cmd_get_abs_pos(u32 status) { answer_time(status, cdd_lba_to_msf(drive.current_lba)); }
 
 void cdd_cmd_get_rel_pos(u32 status) {
-    answer_time(status, cdd_lba_to_msf(drive.current_lba - cdd_track_lba(cdd_lba_to_track(drive.current_lba)) + first_lba));
+    answer_time(status, cdd_lba_to_msf(drive.current_lba -
+                                       cdd_track_lba(cdd_lba_to_track(drive.current_lba)) + first_lba));
 }
 
 void cdd_cmd_get_track(u32 status) {
@@ -88,7 +95,8 @@ void cdd_cmd_get_track_addr(u32 status) {
 // An answer that told of a movement gives way to the state that it ended in.
 void cdd_cmd_get_status() {
     const u32 told = bits(cdd.Status, 11, 8);
-    if (told == 0x2 || told == 0x7 || told == 0xE) cdd.Status = low_word(drive.drive_status | low_byte(cdd.Status));
+    if (told == 0x2 || told == 0x7 || told == 0xE)
+        cdd.Status = low_word(drive.drive_status | low_byte(cdd.Status));
 }
 
 bool refused_by_open_tray() {
@@ -120,7 +128,9 @@ void cdd_cmd_stop() {
 void cdd_cmd_read() {
     const s32 from = drive.current_lba;
     move_to_commanded_time();
-    if (drive.seek_delay == 0) drive.seek_delay = (std::abs(drive.current_lba - from) >> 12) + (drive.drive_status == drive_playing ? 0 : 20);
+    if (drive.seek_delay == 0)
+        drive.seek_delay =
+            (std::abs(drive.current_lba - from) >> 12) + (drive.drive_status == drive_playing ? 0 : 20);
     start_reading();
 }
 
@@ -220,7 +230,9 @@ void cdd_tick() {
     if (drive.drive_status == drive_rewind) move_to(drive.current_lba - winding_speed);
 }
 
-bool cdd_plays_audio() { return (drive.cdd_flags & cdd_reading) && !(mcd.s68k_regs[mcd_reg_drive_flags] & drive_on_data_track); }
+bool cdd_plays_audio() {
+    return (drive.cdd_flags & cdd_reading) && !(mcd.s68k_regs[mcd_reg_drive_flags] & drive_on_data_track);
+}
 
 void cdd_driver_reset() {
     drive = {};

@@ -28,14 +28,16 @@ void append_track(TrackType type, cart_file_state* file, s64 sectors) {
 // The name either follows the image's, in place of its extension, or replaces as much of its end.
 cart_file_state* open_beside(const std::string& image, const std::string& name, bool may_replace_end) {
     const auto with_end_replaced = [&](size_t length) {
-        return cart_file_open((image.substr(0, image.size() - std::min(length, image.size())) + name).c_str());
+        return cart_file_open(
+            (image.substr(0, image.size() - std::min(length, image.size())) + name).c_str());
     };
     cart_file_state* file = with_end_replaced(4);
     return !file && may_replace_end && name.size() < image.size() ? with_end_replaced(name.size()) : file;
 }
 
 bool append_audio(cart_file_state* file) {
-    const s64 kilobytes_a_second = file && !file->not_plain ? host_cdda_bitrate(file->file, file->size) / 8 : 0;
+    const s64 kilobytes_a_second =
+        file && !file->not_plain ? host_cdda_bitrate(file->file, file->size) / 8 : 0;
     if (kilobytes_a_second <= 0) {
         cart_file_close(file);
         return false;
@@ -62,7 +64,8 @@ int cdimg_open(const char* path, bool raw) {
         return -1;
     }
     disc_toc[0].start = cdd_lba_to_msf(0);
-    append_track(raw ? TrackType::raw : TrackType::iso, image, image->size / (raw ? raw_sector_size : data_sector_size));
+    append_track(raw ? TrackType::raw : TrackType::iso, image,
+                 image->size / (raw ? raw_sector_size : data_sector_size));
 
     for (s32 number = 0; number <= most_tracks && track_count < most_tracks; ++number) {
         if (number > 1) report_progress(number);
@@ -99,7 +102,8 @@ int cdimg_play_track() {
     if (!track.file) return 1;
     if (track.type != TrackType::audio) return 3;
     const s64 into_track = std::max(mcd.scd.current_lba - cdd_msf_to_lba(track.start), 0);
-    host_cdda_play(track.file->file, track.length == 0 ? 0 : static_cast<int>(into_track * 1024 / track.length));
+    host_cdda_play(track.file->file,
+                   track.length == 0 ? 0 : static_cast<int>(into_track * 1024 / track.length));
     return 0;
 }
 

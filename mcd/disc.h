@@ -15,7 +15,9 @@ struct disc_time {
     u8 frame;
 };
 
-constexpr s32 cdd_msf_to_lba(disc_time time) { return (time.minute * 60 + time.second) * 75 + time.frame + first_lba; }
+constexpr s32 cdd_msf_to_lba(disc_time time) {
+    return (time.minute * 60 + time.second) * 75 + time.frame + first_lba;
+}
 
 constexpr disc_time cdd_lba_to_msf(s32 lba) {
     const s32 blocks = std::clamp(lba, first_lba, last_lba) - first_lba;
@@ -45,7 +47,9 @@ s32 cdd_msf_to_track(disc_time time);
 inline s32 cdd_lba_to_track(s32 lba) { return cdd_msf_to_track(cdd_lba_to_msf(lba)); }
 
 // A number that names no track is taken for the nearest that does.
-inline disc_time cdd_track_msf(s32 track) { return disc_toc[std::max(std::min(track, track_count), 1) - 1].start; }
+inline disc_time cdd_track_msf(s32 track) {
+    return disc_toc[std::max(std::min(track, track_count), 1) - 1].start;
+}
 inline s32 cdd_track_lba(s32 track) { return cdd_msf_to_lba(cdd_track_msf(track)); }
 
 // ---- The image

@@ -35,7 +35,8 @@ u16 font_word(u32 number) {
     const u32 font_bits = mcd_reg_word(mcd_reg_font_bits) >> (12 - 4 * number);
     const u8 colours = mcd.s68k_regs[mcd_reg_font_colours];
     u32 pixels = 0;
-    for (u32 i = 0; i < 4; ++i) pixels |= (bit(font_bits, i) ? bits(colours, 7, 4) : bits(colours, 3, 0)) << (4 * i);
+    for (u32 i = 0; i < 4; ++i)
+        pixels |= (bit(font_bits, i) ? bits(colours, 7, 4) : bits(colours, 3, 0)) << (4 * i);
     return low_word(pixels);
 }
 
@@ -98,7 +99,8 @@ u16 s68k_regs_read16(u32 reg) {
     if (within(reg, mcd_reg_font_data, mcd_reg_gfx)) return font_word((reg - mcd_reg_font_data) / 2);
     switch (reg) {
     case mcd_reg_reset: return make_word(bits(mcd.s68k_regs[reg], 1, 0), ready); // the two LEDs
-    case mcd_reg_write_protect: return s68k_poll_detect(reg, make_word(mcd.s68k_regs[reg], bits(memory_mode(), 4, 0)));
+    case mcd_reg_write_protect:
+        return s68k_poll_detect(reg, make_word(mcd.s68k_regs[reg], bits(memory_mode(), 4, 0)));
     case mcd_reg_cdc_data: return cdc_read_register();
     case mcd_reg_cdc_host: return Read_CDC_Host(cdc_to_sub);
     case mcd_reg_stopwatch: return high_word(mcd.m.stopwatch);
@@ -116,7 +118,9 @@ void s68k_regs_write8(u32 reg, u8 value) {
     case mcd_reg_write_protect:
     case mcd_reg_drive_flags: return;
     case mcd_reg_memory_mode: return mcd_wram_sub_write(value);
-    case mcd_reg_cdc_mode: stored = (stored & (cdc_data_ready | cdc_transfer_ended)) | (value & cdc_destination); return;
+    case mcd_reg_cdc_mode:
+        stored = (stored & (cdc_data_ready | cdc_transfer_ended)) | (value & cdc_destination);
+        return;
     case mcd_reg_cdc_data + 1: return cdc_write_register(value);
     case mcd_reg_stopwatch:
     case mcd_reg_stopwatch + 1: mcd.m.stopwatch = 0; return;
@@ -138,5 +142,6 @@ void s68k_regs_write16(u32 reg, u16 value) {
 
 void s68k_regs_write32(u32 reg, u32 value) {
     if (is_graphics(reg) || is_graphics(reg + 2)) return bus_write_halves(reg, value, s68k_regs_write16);
-    for (u32 i = 0; i < 4 && reg + i < mcd.s68k_regs.size(); ++i) s68k_regs_write8(reg + i, low_byte(value >> (24 - 8 * i)));
+    for (u32 i = 0; i < 4 && reg + i < mcd.s68k_regs.size(); ++i)
+        s68k_regs_write8(reg + i, low_byte(value >> (24 - 8 * i)));
 }

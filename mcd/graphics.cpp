@@ -10,7 +10,16 @@ namespace {
 gfx_state& gfx = mcd.rot_comp;
 
 // Addresses in these registers are in units of four bytes.
-enum : u32 { stamp_size, map_base, column_cells, image_start, image_offset, image_width, lines_left, trace_base };
+enum : u32 {
+    stamp_size,
+    map_base,
+    column_cells,
+    image_start,
+    image_offset,
+    image_width,
+    lines_left,
+    trace_base
+};
 constexpr std::array<u16, 8> register_bits = {0x0007, 0xFFE0, 0x001F, 0xFFF8, 0x003F, 0x01FF, 0x00FF, 0xFFFE};
 
 // The first register.
@@ -18,8 +27,9 @@ enum : u32 { map_repeats = 1, large_stamps = 2, large_map = 4, busy = 0x8000 };
 
 // Lines of the image to one of the screen, 16.16, by the image's width in cells.
 constexpr auto line_periods = [] {
-    std::array<u32, 64> periods = {0x54000, 0x48000, 0x40000, 0x36000, 0x2E000, 0x28000, 0x24000, 0x22000, 0x21000,
-                                   0x20000, 0x1E000, 0x1B800, 0x19800, 0x17A00, 0x15C00, 0x13E00, 0x12000};
+    std::array<u32, 64> periods = {0x54000, 0x48000, 0x40000, 0x36000, 0x2E000, 0x28000,
+                                   0x24000, 0x22000, 0x21000, 0x20000, 0x1E000, 0x1B800,
+                                   0x19800, 0x17A00, 0x15C00, 0x13E00, 0x12000};
     for (u32 i = 17; i < periods.size(); ++i) periods[i] = periods[i - 1] - (i <= 32 ? 0x800 : 0x100);
     return periods;
 }();
@@ -66,17 +76,21 @@ void render_line() {
     const u32 to_next_column = (gfx.regs[column_cells] + 1) * 64 - 8;
     u32 pixel = (gfx.regs[image_start] + gfx.line_offset) * 8 + bits(gfx.regs[image_offset], 2, 0);
     for (u32 left = gfx.regs[image_width]; left != 0; --left, x += dx, y += dy) {
-        const u32 colour = (x | y) & outside ? 0 : colour_at<StampSize, MapSize>(map, x >> fraction_bits, y >> fraction_bits);
+        const u32 colour = (x | y) & outside
+                               ? 0
+                               : colour_at<StampSize, MapSize>(map, x >> fraction_bits, y >> fraction_bits);
         write_dot(word_ram2M(), pixel, colour, P);
         if (++pixel % 8 == 0) pixel += to_next_column;
     }
 }
 
 template <Priority P>
-constexpr std::array line_renderers = {render_line<16, 256, P>, render_line<32, 256, P>, render_line<16, 4096, P>, render_line<32, 4096, P>};
+constexpr std::array line_renderers = {render_line<16, 256, P>, render_line<32, 256, P>,
+                                       render_line<16, 4096, P>, render_line<32, 4096, P>};
 
 void gfx_cd_render_line() {
-    constexpr std::array by_priority = {line_renderers<Priority::off>, line_renderers<Priority::underwrite>, line_renderers<Priority::overwrite>};
+    constexpr std::array by_priority = {line_renderers<Priority::off>, line_renderers<Priority::underwrite>,
+                                        line_renderers<Priority::overwrite>};
     by_priority[static_cast<u32>(priority_of(gfx.function))][bits(gfx.function, 2, 1)]();
     gfx.trace_address += 8;
     ++gfx.line_offset;

@@ -25,14 +25,18 @@ inline u16* ram_at(u32 address) {
     return &main_bank().word(address < cell_view ? address : mcd_cell_address(address));
 }
 
-inline const u16* memory_at(u32 address) { return is_bios(address) ? &bios_rom().word(address) : ram_at(address); }
+inline const u16* memory_at(u32 address) {
+    return is_bios(address) ? &bios_rom().word(address) : ram_at(address);
+}
 
 u32 mcd_other_read16(u32 address, int access_bits) {
-    return is_gate_array(address) ? mcd_m68k_regs_read16(address) : mcd_backup_cart_read16(address, access_bits);
+    return is_gate_array(address) ? mcd_m68k_regs_read16(address)
+                                  : mcd_backup_cart_read16(address, access_bits);
 }
 
 void mcd_other_write8(u32 address, u32 value, int /*access_bits*/) {
-    is_gate_array(address) ? mcd_m68k_regs_write8(address, low_byte(value)) : mcd_backup_cart_write8(address, low_byte(value));
+    is_gate_array(address) ? mcd_m68k_regs_write8(address, low_byte(value))
+                           : mcd_backup_cart_write8(address, low_byte(value));
 }
 
 void mcd_io_write16(u32 address, u32 value) {
@@ -54,7 +58,8 @@ u32 mcd_m68k_read16(u32 address) {
 u32 mcd_m68k_read32(u32 address) {
     if (bus_is_work_ram(address)) return work_ram().read_long(address);
     address = bus_even(address);
-    if (address >= 0xC00000) return bus_read_halves(address, vdp_port_read); // for a long, all of this is the VDP
+    if (address >= 0xC00000)
+        return bus_read_halves(address, vdp_port_read); // for a long, all of this is the VDP
     return bus_read_halves(address, mcd_m68k_read16);
 }
 
@@ -80,7 +85,8 @@ void mcd_m68k_write32(u32 address, u32 value) {
 }
 
 void mcd_wram_cell_dma(u32 source, u32 words) {
-    vdp_dma_store(words, [&](u32 i, u32 /*address*/) { return main_bank().word(mcd_cell_address(source + 2 * i)); });
+    vdp_dma_store(words,
+                  [&](u32 i, u32 /*address*/) { return main_bank().word(mcd_cell_address(source + 2 * i)); });
 }
 
 template <u32 Bytes>
@@ -104,7 +110,8 @@ dma_source mcd_dma_source(u32 address, u32 words) {
 } // namespace
 
 void mcd_setup_main_map() {
-    m68k_connect(m68k_main_cpu, {mcd_m68k_read8, mcd_m68k_read16, mcd_m68k_read32, mcd_m68k_write8, mcd_m68k_write16, mcd_m68k_write32});
+    m68k_connect(m68k_main_cpu, {mcd_m68k_read8, mcd_m68k_read16, mcd_m68k_read32, mcd_m68k_write8,
+                                 mcd_m68k_write16, mcd_m68k_write32});
     bus_setup_fetch_map(Nalo.romsize / m68k_bank_size);
     bus_other_read16_hook = mcd_other_read16;
     bus_other_write8_hook = mcd_other_write8;

@@ -18,8 +18,10 @@ std::optional<s32> cdbuf_start; // the block of its first sector
 void read_sector(u8* dest, s32 lba) {
     constexpr u32 sync_and_header = 16;
     cart_file_state* image = disc_toc[0].file;
-    const s64 offset = disc_toc[0].type == TrackType::raw ? s64{lba} * raw_sector_size + sync_and_header : s64{lba} * data_sector_size;
-    const bool inside = image && offset >= 0 && offset < image->size && cart_file_seek(image, static_cast<long>(offset), SEEK_SET) >= 0;
+    const s64 offset = disc_toc[0].type == TrackType::raw ? s64{lba} * raw_sector_size + sync_and_header
+                                                          : s64{lba} * data_sector_size;
+    const bool inside = image && offset >= 0 && offset < image->size &&
+                        cart_file_seek(image, static_cast<long>(offset), SEEK_SET) >= 0;
     const size_t got = inside ? cart_file_read(dest, data_sector_size, image) : 0;
     std::fill(dest + got, dest + data_sector_size, 0);
 }
@@ -28,7 +30,8 @@ void read_sector(u8* dest, s32 lba) {
 void refill(s32 lba) {
     const s32 back = cdbuf_start ? *cdbuf_start - lba : 0;
     const s32 missing = back > 0 && back < capacity ? back : capacity;
-    std::copy_backward(cdbuf_data.get(), cdbuf_data.get() + (capacity - missing), cdbuf_data.get() + capacity);
+    std::copy_backward(cdbuf_data.get(), cdbuf_data.get() + (capacity - missing),
+                       cdbuf_data.get() + capacity);
     if (missing >= 512 && mcd_message_hook) mcd_message_hook("Buffering data...");
     for (s32 i = 0; i < missing; ++i) read_sector(cdbuf_data[i].data(), lba + i);
     cdbuf_start = lba;

@@ -21,7 +21,16 @@ struct file_header {
 };
 static_assert(sizeof(file_header) == 12);
 
-enum : u8 { chunk_vram = 3, chunk_cram = 5, chunk_vsram = 6, chunk_video = 8, chunk_z80, chunk_psg, chunk_fm, first_addon_chunk };
+enum : u8 {
+    chunk_vram = 3,
+    chunk_cram = 5,
+    chunk_vsram = 6,
+    chunk_video = 8,
+    chunk_z80,
+    chunk_psg,
+    chunk_fm,
+    first_addon_chunk
+};
 
 constexpr u32 longest_chunk = sizeof mcd.prg_ram;
 constexpr u32 most_chunks = 1 << 20; // gigabytes of empty ones would stop the game for minutes
@@ -41,7 +50,9 @@ struct chunk {
 
 // In the order in which they are written.
 auto chunks_of(machine_copy& copy) {
-    const auto whole = [](u8 id, const char* name, auto& record) { return chunk{id, name, &record, sizeof record}; };
+    const auto whole = [](u8 id, const char* name, auto& record) {
+        return chunk{id, name, &record, sizeof record};
+    };
     console_blocks& console = copy.console;
     mcd_state& addon = copy.addon;
     return std::array{
@@ -112,18 +123,23 @@ void report_progress(const chunk& next) {
     mcd_save_progress_hook(text.data());
 }
 
-bool write_bytes(const void* data, size_t size, std::FILE* file) { return areaWrite(data, 1, size, file) == size; }
+bool write_bytes(const void* data, size_t size, std::FILE* file) {
+    return areaWrite(data, 1, size, file) == size;
+}
 bool read_bytes(void* data, size_t size, std::FILE* file) { return areaRead(data, 1, size, file) == size; }
 
 bool mcd_write_chunk(const chunk& next, std::FILE* file) {
     report_progress(next);
-    return write_bytes(&next.id, 1, file) && write_bytes(&next.size, 4, file) && write_bytes(next.data, next.size, file);
+    return write_bytes(&next.id, 1, file) && write_bytes(&next.size, 4, file) &&
+           write_bytes(next.data, next.size, file);
 }
 
 using chunk_set = std::bitset<256>;
 
-// Reads the `wanted` chunks over `copy`, until the file ends or `enough` of them have come, and notes which did.
-bool read_chunks(std::FILE* file, machine_copy& copy, const chunk_set& wanted, size_t enough, chunk_set& found) {
+// Reads the `wanted` chunks over `copy`, until the file ends or `enough` of them have come, and notes which
+// did.
+bool read_chunks(std::FILE* file, machine_copy& copy, const chunk_set& wanted, size_t enough,
+                 chunk_set& found) {
     file_header header;
     if (!read_bytes(&header, sizeof header, file) || header.magic != file_header{}.magic) return false;
 
@@ -136,7 +152,8 @@ bool read_chunks(std::FILE* file, machine_copy& copy, const chunk_set& wanted, s
         if (!read_bytes(&length, 4, file) || length > longest_chunk) return false;
         if (wanted[id] && id >= first_addon_chunk && !core_has_mega_cd()) return false;
 
-        const auto* target = std::find_if(chunks.begin(), chunks.end(), [&](const chunk& known) { return known.id == id; });
+        const auto* target =
+            std::find_if(chunks.begin(), chunks.end(), [&](const chunk& known) { return known.id == id; });
         if (target == chunks.end() || !wanted[id]) {
             if (length != 0 && areaSeek(file, static_cast<long>(length), SEEK_CUR) != 0) return false;
             continue;
@@ -157,7 +174,8 @@ int NaloCdSaveState(std::FILE* file) {
     if (!copy || !write_bytes(&header, sizeof header, file)) return 1;
 
     for (const chunk& next : chunks_of(*copy)) {
-        const bool left_out = next.id == chunk_z80 ? !state_has_z80() : next.id >= first_addon_chunk && !core_has_mega_cd();
+        const bool left_out =
+            next.id == chunk_z80 ? !state_has_z80() : next.id >= first_addon_chunk && !core_has_mega_cd();
         if (!left_out && !mcd_write_chunk(next, file)) return 1;
     }
     return 0;

@@ -199,4 +199,6 @@ inline void s68k_regs_store_swapped(u32 reg, u32 value) {
 
 inline u8& memory_mode() { return mcd.s68k_regs[mcd_reg_memory_mode]; }
 inline bool in_1M_mode() { return memory_mode() & mode_1M; }
-inline bool s68k_runs() { return (mcd.m.s68k_control & (s68k_released | s68k_bus_requested)) == s68k_released; }
+inline bool s68k_runs() {
+    return (mcd.m.s68k_control & (s68k_released | s68k_bus_requested)) == s68k_released;
+}

@@ -28,7 +28,9 @@ int s68k_irq_ack(int level) {
     return m68k_sub_cpu.irql = s68k_irq_ack_level(level);
 }
 
-u32 sub_cycles_now() { return option(emu_opt_mcd_sync) ? s68k_cycles_done : s68k_cycles_aim - m68k_sub_cpu.cycles_left; }
+u32 sub_cycles_now() {
+    return option(emu_opt_mcd_sync) ? s68k_cycles_done : s68k_cycles_aim - m68k_sub_cpu.cycles_left;
+}
 
 } // namespace
 
@@ -56,7 +58,8 @@ bool s68k_request(u32 level) {
 
 u32 s68k_poll_detect(u32 reg, u32 value) {
     if (m68k_sub_cpu.state_bits & m68k_state_stopped) return value;
-    const bool again = reg == s68k_poll_state.reg && sub_cycles_now() - s68k_poll_state.cycle <= longest_poll_loop;
+    const bool again =
+        reg == s68k_poll_state.reg && sub_cycles_now() - s68k_poll_state.cycle <= longest_poll_loop;
     s68k_poll_count = again ? s68k_poll_count + 1 : 0;
     if (s68k_poll_count > poll_limit) {
         m68k_sub_cpu.state_bits |= m68k_state_stopped;

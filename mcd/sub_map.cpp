@@ -23,7 +23,9 @@ inline u16* memory_at(u32 address) {
     return is_2M_area(address) ? &word_ram2M().word(address) : nullptr;
 }
 
-void s68k_dot_write_byte(u32 address, u32 value) { write_dot(sub_bank(), address, value & 0xF, priority_of(memory_mode())); }
+void s68k_dot_write_byte(u32 address, u32 value) {
+    write_dot(sub_bank(), address, value & 0xF, priority_of(memory_mode()));
+}
 
 void s68k_dot_write_word(u32 address, u32 value) {
     s68k_dot_write_byte(address, high_byte(value));
@@ -43,7 +45,8 @@ u32 s68k_read16(u32 address) {
     address = bus_even(address);
     if (const u16* word = memory_at(address)) return *word;
     if (is_gate_array(address)) return s68k_regs_read16(register_at(address));
-    if (is_2M_area(address)) return make_word(read_dot(sub_bank(), address), read_dot(sub_bank(), address + 1));
+    if (is_2M_area(address))
+        return make_word(read_dot(sub_bank(), address), read_dot(sub_bank(), address + 1));
     if (is_backup_ram(address)) return mcd_bram_read16(address);
     return is_pcm(address) ? pcm_bus_read(address) : 0;
 }
@@ -83,7 +86,8 @@ void s68k_write32(u32 address, u32 value) {
 } // namespace
 
 void mcd_setup_sub_map() {
-    m68k_connect(m68k_sub_cpu, {s68k_read8, s68k_read16, s68k_read32, s68k_write8, s68k_write16, s68k_write32});
+    m68k_connect(m68k_sub_cpu,
+                 {s68k_read8, s68k_read16, s68k_read32, s68k_write8, s68k_write16, s68k_write32});
     m68k_mirror_bank(m68k_sub_cpu, 0, m68k_bank_count, mcd.prg_ram.data());
     m68k_map_banks(m68k_sub_cpu, 0x00, 8, mcd.prg_ram.data());
     m68k_map_banks(m68k_sub_cpu, 0x08, 4, word_ram2M().words);

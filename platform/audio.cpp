@@ -8,7 +8,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr size_t reserve_buffers = 2;
-constexpr auto patience = 200ms;    // with a device that takes nothing
+constexpr auto patience = 200ms;   // with a device that takes nothing
 constexpr auto longest_lag = 50ms; // that the system clock makes up for; a pause is not
 
 s64 samples_a_second;

@@ -23,7 +23,8 @@ bool platform_replace_file(const fs::path& target, const std::function<bool(std:
     std::error_code error;
     const fs::file_status before = fs::status(target, error);
     const bool is_link = fs::is_symlink(fs::symlink_status(target, error));
-    if ((is_link || fs::exists(before)) && !(fs::is_regular_file(before) && platform_may_write(target))) return false;
+    if ((is_link || fs::exists(before)) && !(fs::is_regular_file(before) && platform_may_write(target)))
+        return false;
     const fs::path destination = is_link ? fs::canonical(target, error) : target;
     if (!destination.has_filename()) return false;
 

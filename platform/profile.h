@@ -14,8 +14,9 @@ struct platform_profile {
 
 std::optional<platform_profile> platform_profile_open(const std::filesystem::path& file);
 
-std::string platform_profile_text(const platform_profile& profile, const std::string& section, const std::string& key,
-                                  const std::string& fallback, size_t longest);
+std::string platform_profile_text(const platform_profile& profile, const std::string& section,
+                                  const std::string& key, const std::string& fallback, size_t longest);
 
 // Reads as much of the value as is a number: 0x1F, -5, or the 12 of 12abc.
-int platform_profile_number(const platform_profile& profile, const std::string& section, const std::string& key, int fallback);
+int platform_profile_number(const platform_profile& profile, const std::string& section,
+                            const std::string& key, int fallback);

@@ -32,7 +32,9 @@ struct section {
     const platform_profile& profile;
     std::string name;
 
-    int number(const std::string& key, int fallback = 0) const { return platform_profile_number(profile, name, key, fallback); }
+    int number(const std::string& key, int fallback = 0) const {
+        return platform_profile_number(profile, name, key, fallback);
+    }
 
     int echoed_number(const char* key, int fallback = 0) const {
         const int value = number(key, fallback);
@@ -40,7 +42,8 @@ struct section {
         return value;
     }
 
-    std::string echoed_text(const char* key, const char* fallback = "", size_t longest = longest_file_name) const {
+    std::string echoed_text(const char* key, const char* fallback = "",
+                            size_t longest = longest_file_name) const {
         std::string value = platform_profile_text(profile, name, key, fallback, longest);
         std::printf("%s: %s\n", key, value.c_str());
         return value;
@@ -87,7 +90,8 @@ skin_rectangle read_rectangle(const section& from, const std::string& name) {
 std::string read_header(const section& from, skin_header& header) {
     std::printf("main\n");
     const std::string name = from.echoed_text("name", "Durvane skin", header.name.size() - 1);
-    std::transform(name.begin(), name.end(), header.name.begin(), [](s8 letter) { return static_cast<u16>(s16{letter}); });
+    std::transform(name.begin(), name.end(), header.name.begin(),
+                   [](s8 letter) { return static_cast<u16>(s16{letter}); });
     header.landscape = from.echoed_number("landscape");
     header.alpha = from.echoed_number("alpha", 255);
     header.buttons = from.echoed_number("buttons");
@@ -115,7 +119,8 @@ void read_button(const section& from, skin& result, skin_button& button) {
     if (!on_screen) return;
     button.x = static_cast<s16>(from.echoed_number("x"));
     button.y = static_cast<s16>(from.echoed_number("y"));
-    for (const auto& [key, image] : {std::pair{"press", &button.press}, {"unpress", &button.unpress}, {"touch", &button.touch}}) {
+    for (const auto& [key, image] :
+         {std::pair{"press", &button.press}, {"unpress", &button.unpress}, {"touch", &button.touch}}) {
         const std::string name = from.echoed_text(key);
         if (!skin_append_image(result, name, *image)) std::printf("Can't load %s\n", name.c_str());
     }
@@ -123,9 +128,11 @@ void read_button(const section& from, skin& result, skin_button& button) {
 
 bool write_skin(const skin& result, std::FILE* file) {
     const auto write = [=](const auto& items) {
-        return items.empty() || std::fwrite(items.data(), sizeof items[0], items.size(), file) == items.size();
+        return items.empty() ||
+               std::fwrite(items.data(), sizeof items[0], items.size(), file) == items.size();
     };
-    return write(std::span{&result.header, 1}) && write(result.buttons) && std::all_of(result.slots.begin(), result.slots.end(), write);
+    return write(std::span{&result.header, 1}) && write(result.buttons) &&
+           std::all_of(result.slots.begin(), result.slots.end(), write);
 }
 
 bool report(const char* line, bool success) {
@@ -146,9 +153,11 @@ bool skin_build(const fs::path& folder) try {
     if (result.header.buttons > most_buttons) throw std::bad_alloc{};
     result.buttons.resize(result.header.buttons);
     if (!skin_append_image(result, background, result.header.bg)) std::puts("Background png is empty");
-    for (u32 i = 0; i < result.header.buttons; ++i) read_button({*profile, std::to_string(i + 1)}, result, result.buttons[i]);
+    for (u32 i = 0; i < result.header.buttons; ++i)
+        read_button({*profile, std::to_string(i + 1)}, result, result.buttons[i]);
 
-    const bool written = platform_replace_file(result.file("skin.vrx"), [&](std::FILE* file) { return write_skin(result, file); });
+    const bool written = platform_replace_file(result.file("skin.vrx"),
+                                               [&](std::FILE* file) { return write_skin(result, file); });
     return report(written ? "skin.vrx builded!" : "skin.vrx no access to create!", written);
 } catch (const std::bad_alloc&) {
     return report("Can't alloc memory", false);

@@ -28,7 +28,8 @@ struct skin_header {
     u16 bg_x, bg_y;
     skin_image bg;
 };
-static_assert(sizeof(skin_header) == 548 && offsetof(skin_header, game) == 520 && offsetof(skin_header, bg) == 540);
+static_assert(sizeof(skin_header) == 548 && offsetof(skin_header, game) == 520 &&
+              offsetof(skin_header, bg) == 540);
 
 struct skin_button {
     s32 type;
@@ -39,4 +40,5 @@ struct skin_button {
     s16 x, y;
     skin_image press, unpress, touch;
 };
-static_assert(sizeof(skin_button) == 52 && offsetof(skin_button, key) == 20 && offsetof(skin_button, press) == 28);
+static_assert(sizeof(skin_button) == 52 && offsetof(skin_button, key) == 20 &&
+              offsetof(skin_button, press) == 28);

@@ -23,7 +23,9 @@ s32 buffer_capacity() { return sound_len + (sound_len_rem != 0); }
 // The buffer's lines, in the order in which it is filled.
 s32 nth_line(s32 n) { return (sound_flush_line + 1 + n) % core_frame_lines(); }
 
-void place_samples(s32 line, s32 first, s32 count) { sound_dac_table[line] = {low_word(first), low_word(count)}; }
+void place_samples(s32 line, s32 first, s32 count) {
+    sound_dac_table[line] = {low_word(first), low_word(count)};
+}
 
 void spread_few_samples(s32 lines) {
     place_samples(nth_line(0), 0, 1);

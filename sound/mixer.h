@@ -28,7 +28,8 @@ inline void mix_16_to_32_half(s32* mix, const s16* source, s32 count) {
 
 template <s32 Step>
 void mix_16_to_32_half_step(s32* mix, const s16* source, s32 count) {
-    for (s32 pair = 0; pair < count / 2; ++pair) mix_16_to_32_half(mix + 2 * pair, source + 2 * Step * pair, 2);
+    for (s32 pair = 0; pair < count / 2; ++pair)
+        mix_16_to_32_half(mix + 2 * pair, source + 2 * Step * pair, 2);
 }
 
 constexpr auto mix_16_to_32_half_step2 = mix_16_to_32_half_step<2>;

@@ -152,7 +152,8 @@ void write_data(u32 address, u8 value) {
     }
 }
 
-// Time is counted in 64ths of a line. `number` is the timer's bit in the status and in the mode's three pairs.
+// Time is counted in 64ths of a line. `number` is the timer's bit in the status and in the mode's three
+// pairs.
 void step_timer(ym_timer& timer, u32 period, u32 number) {
     if (!bit(ym.opn.ym_mode, number)) return;
     timer.count += 64;
@@ -182,7 +183,8 @@ void ym_reset_chip() {
     ym_reset_channels();
     for (const u32 part : {0U, u32{part_two}}) {
         for (u32 reg = reg_detune_multiple; reg < reg_pan_lfo_depth; ++reg) write_data(part + reg, 0);
-        for (u32 channel = 0; channel < 3; ++channel) write_data(part + reg_pan_lfo_depth + channel, both_speakers);
+        for (u32 channel = 0; channel < 3; ++channel)
+            write_data(part + reg_pan_lfo_depth + channel, both_speakers);
     }
 }
 
@@ -222,7 +224,8 @@ void ym_restore() {
     ym_reset_channels();
     for (u32 address = 0; address < ym.regs.size(); ++address) {
         const u32 group = low_byte(address) & ~3U;
-        if (group == reg_pitch_low || group == reg_special_pitch_low) write_data(address + 4, ym.regs[address + 4]);
+        if (group == reg_pitch_low || group == reg_special_pitch_low)
+            write_data(address + 4, ym.regs[address + 4]);
         write_data(address, ym.regs[address]);
     }
     ym.opn.ym_address = 0xFF;

@@ -166,13 +166,16 @@ void ym_render_loop(ym_render_ctx& ctx, std::span<s16> samples) {
     s32 mem = channel.mem_value;
     const u32 feedback = channel.fb_shift != 0 ? 1U << channel.fb_shift : 0;
 
-    const auto output = [&](u32 op, u32 step) { return ctx.rows[op][sine.place[step % 1024]] * sine.sign[step % 1024]; };
+    const auto output = [&](u32 op, u32 step) {
+        return ctx.rows[op][sine.place[step % 1024]] * sine.sign[step % 1024];
+    };
     const auto modulated = [&](u32 op, s32 input) { return output(op, (phase[op] >> 16) + (input >> 1)); };
     for (s16& sample : samples) {
         ctx.advance_clocks();
         previous = std::exchange(current, output(op1, (phase[op1] + (previous + current) * feedback) >> 16));
         sample = static_cast<s16>(connect<Algorithm>(modulated, previous, mem));
-        phase = {phase[0] + ctx.incr[0], phase[1] + ctx.incr[1], phase[2] + ctx.incr[2], phase[3] + ctx.incr[3]};
+        phase = {phase[0] + ctx.incr[0], phase[1] + ctx.incr[1], phase[2] + ctx.incr[2],
+                 phase[3] + ctx.incr[3]};
     }
 
     for (u32 op = 0; op < 4; ++op) channel.slots[op].phase = phase[op];

@@ -8,11 +8,13 @@
 namespace {
 
 constexpr std::array<std::array<u8, 8>, 19> ym_eg_inc = {{
-    {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1},
-    {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2},
-    {2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4}, {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4},
-    {4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
-    {8, 8, 8, 8, 8, 8, 8, 8}, {16, 16, 16, 16, 16, 16, 16, 16}, {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 1, 1, 1},
+    {0, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2},
+    {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2}, {2, 2, 2, 2, 2, 2, 2, 2},
+    {2, 2, 2, 4, 2, 2, 2, 4}, {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8},
+    {4, 8, 8, 8, 4, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8}, {16, 16, 16, 16, 16, 16, 16, 16},
+    {0, 0, 0, 0, 0, 0, 0, 0},
 }};
 constexpr ym_rate instant_attack = {ym_eg_inc[17], 0};
 
@@ -35,7 +37,8 @@ constexpr std::array<std::array<u8, 32>, 4> ym_dt_source = {{
     {},
     {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 8, 8},
     {1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
-    {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
+    {2, 2, 2, 2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  6,  6,  7,
+     8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 }};
 
 constexpr std::array<u8, 16> ym_fktable = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3};
@@ -61,7 +64,8 @@ std::array<u32, 4096> ym_fn_table;
 constexpr u32 halve_rounding_up(u32 value) { return (value + 1) / 2; }
 
 void build_operator_table() {
-    // Both are in 256ths of a doubling: the attenuation along a quarter of a sine, and the amplitude it leaves.
+    // Both are in 256ths of a doubling: the attenuation along a quarter of a sine, and the amplitude it
+    // leaves.
     std::array<u32, 256> ym_sin_tab{};
     std::array<u32, 256> ym_tl_tab{};
     for (u32 i = 0; i < 256; ++i) {
@@ -87,11 +91,13 @@ void ym_init_tables() {
 
 void ym_set_prescaler(s32 clock, s32 rate) {
     constexpr double clocks_per_sample = 144;
-    const double freqbase = static_cast<double>(clock) / rate / clocks_per_sample; // chip samples to one of ours
+    const double freqbase =
+        static_cast<double>(clock) / rate / clocks_per_sample; // chip samples to one of ours
 
     eg_timer_add = static_cast<u32>(freqbase * 65536);
     for (u32 i = 0; i < ym_fn_table.size(); ++i) ym_fn_table[i] = static_cast<u32>(i * freqbase * 2048);
-    for (u32 i = 0; i < lfo_freq.size(); ++i) lfo_freq[i] = static_cast<u32>(1.0 / ym_lfo_samples_per_step[i] * freqbase * (1 << 25));
+    for (u32 i = 0; i < lfo_freq.size(); ++i)
+        lfo_freq[i] = static_cast<u32>(1.0 / ym_lfo_samples_per_step[i] * freqbase * (1 << 25));
     for (u32 detune = 0; detune < 4; ++detune) {
         for (u32 kcode = 0; kcode < 32; ++kcode) {
             ym_dt_table[detune][kcode] = static_cast<s32>(ym_dt_source[detune][kcode] * freqbase * 64);
@@ -103,7 +109,8 @@ void ym_set_prescaler(s32 clock, s32 rate) {
 ym_pitch ym_pitch_of(u32 fine_block_fnum) {
     const u32 block = bits(fine_block_fnum, 14, 12);
     const u32 fnum = bits(fine_block_fnum, 11, 0);
-    return {ym_fn_table[fnum] >> (7 - block), fine_block_fnum / 2, static_cast<u8>(block << 2 | ym_fktable[fnum >> 8])};
+    return {ym_fn_table[fnum] >> (7 - block), fine_block_fnum / 2,
+            static_cast<u8>(block << 2 | ym_fktable[fnum >> 8])};
 }
 
 s32 ym_lfo_pm_offset(u32 block_fnum, u32 depth, u32 step) {

@@ -14,19 +14,31 @@ enum : u16 { flag_z = 0x2000, flag_n = 0x8000, logic_flags = 0, arithmetic_flags
 // An opcode's top seven bits: an operation, and then the form of its operand.
 enum : u32 { sub = 0x10, cmp = 0x30, add = 0x40, bit_and = 0x50, bit_or = 0x60, eor = 0x70 };
 enum : u32 { mpys = 0x1B, mpya = 0x4B, mld = 0x5B };
-enum : u32 { from_register = 0, pointed = 1, direct = 3, immediate = 4, indirect = 5, pointer = 9, short_immediate = 12 };
+enum : u32 {
+    from_register = 0,
+    pointed = 1,
+    direct = 3,
+    immediate = 4,
+    indirect = 5,
+    pointer = 9,
+    short_immediate = 12
+};
 
 constexpr u32 bank_size = 256;
 constexpr u32 no_pointer = 3; // in its place, the modifier names one of the bank's first four words
 
-u32 product() { return static_cast<u32>(static_cast<s16>(ssp.regs[ssp_x]) * static_cast<s16>(ssp.regs[ssp_y])) << 1; }
+u32 product() {
+    return static_cast<u32>(static_cast<s16>(ssp.regs[ssp_x]) * static_cast<s16>(ssp.regs[ssp_y])) << 1;
+}
 
 void set_flags(u32 result, u16 cleared) {
     ssp.z_source = ssp.n_source = result;
     clear_bits(ssp.regs[ssp_st], cleared);
 }
 
-u16 ssp_read_st() { return ssp.regs[ssp_st] | (ssp.z_source == 0 ? flag_z : 0) | (high_word(ssp.n_source) & flag_n); }
+u16 ssp_read_st() {
+    return ssp.regs[ssp_st] | (ssp.z_source == 0 ? flag_z : 0) | (high_word(ssp.n_source) & flag_n);
+}
 
 void ssp_write_st(u16 value) {
     ssp.regs[ssp_st] = value & ~(flag_z | flag_n);
@@ -64,7 +76,9 @@ struct Pointer {
     u32 number() const { return bits(code, 1, 0); }
     u32 modifier() const { return bits(code, 3, 2); }
     u8& value() const { return ssp.ptr_regs[bank * 4 + number()]; }
-    u16& word() const { return ssp.dsp_ram[bank * bank_size + (number() == no_pointer ? modifier() : value())]; }
+    u16& word() const {
+        return ssp.dsp_ram[bank * bank_size + (number() == no_pointer ? modifier() : value())];
+    }
 };
 
 Pointer pointer_of(u32 op) { return {bit(op, 8), op}; }
@@ -182,7 +196,9 @@ u32 operand(u16 op) {
 constexpr bool is_calculation(u32 group) {
     const u32 operation = group & 0x70;
     const u32 form = group & 0x0F;
-    return (operation == sub || operation >= cmp) && (form <= pointed || (form >= direct && form <= indirect) || form == pointer || form == short_immediate);
+    return (operation == sub || operation >= cmp) &&
+           (form <= pointed || (form >= direct && form <= indirect) || form == pointer ||
+            form == short_immediate);
 }
 
 template <u32 Operation>
@@ -199,25 +215,27 @@ void calculate(u32 x) {
 template <u32 Group>
 void execute(u16 op) {
     if constexpr (is_calculation(Group)) calculate<Group & 0x70>(operand<Group & 0x0F>(op));
-    if constexpr (Group == 0x00) load_from_register(op);                                           // ld d, s
-    if constexpr (Group == 0x01) load(op, ssp_ptr_read(pointer_of(op)));                           // ld d, (ri)
-    if constexpr (Group == 0x02) ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op)); // ld (ri), s
-    if constexpr (Group == 0x03) ssp.a = make_long(ssp.dsp_ram[op], ssp.a);                        // ld A, adr
-    if constexpr (Group == 0x04) load(op, fetch());                                                // ldi d, imm
-    if constexpr (Group == 0x05) load(op, ssp_ptr_read_program(pointer_of(op)));                   // ld d, ((ri))
-    if constexpr (Group == 0x06) ssp_ptr_write(pointer_of(op), fetch());                           // ldi (ri), imm
-    if constexpr (Group == 0x07) ssp.dsp_ram[op] = high_word(ssp.a);                               // ld adr, A
-    if constexpr (Group == 0x09) load(op, pointer_of(op).value());                                 // ld d, ri
-    if constexpr (Group == 0x0A) pointer_of(op).value() = read_register(bits(op, 7, 4), op);       // ld ri, s
-    if constexpr (Group >> 2 == 3) ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);                   // ldi ri, simm
-    if constexpr (Group == 0x24) branch(op, true);                                                 // call
-    if constexpr (Group == 0x25) load(op, svp.iram_rom[high_word(ssp.a)]);                         // ld d, (A)
-    if constexpr (Group == 0x26) branch(op, false);                                                // bra
-    if constexpr (Group == 0x48) modify_accumulator(op);                                           // mod
+    if constexpr (Group == 0x00) load_from_register(op);                 // ld d, s
+    if constexpr (Group == 0x01) load(op, ssp_ptr_read(pointer_of(op))); // ld d, (ri)
+    if constexpr (Group == 0x02)
+        ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op));                    // ld (ri), s
+    if constexpr (Group == 0x03) ssp.a = make_long(ssp.dsp_ram[op], ssp.a);                  // ld A, adr
+    if constexpr (Group == 0x04) load(op, fetch());                                          // ldi d, imm
+    if constexpr (Group == 0x05) load(op, ssp_ptr_read_program(pointer_of(op)));             // ld d, ((ri))
+    if constexpr (Group == 0x06) ssp_ptr_write(pointer_of(op), fetch());                     // ldi (ri), imm
+    if constexpr (Group == 0x07) ssp.dsp_ram[op] = high_word(ssp.a);                         // ld adr, A
+    if constexpr (Group == 0x09) load(op, pointer_of(op).value());                           // ld d, ri
+    if constexpr (Group == 0x0A) pointer_of(op).value() = read_register(bits(op, 7, 4), op); // ld ri, s
+    if constexpr (Group >> 2 == 3) ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);             // ldi ri, simm
+    if constexpr (Group == 0x24) branch(op, true);                                           // call
+    if constexpr (Group == 0x25) load(op, svp.iram_rom[high_word(ssp.a)]);                   // ld d, (A)
+    if constexpr (Group == 0x26) branch(op, false);                                          // bra
+    if constexpr (Group == 0x48) modify_accumulator(op);                                     // mod
     if constexpr (Group == mpys || Group == mpya || Group == mld) multiply<Group>(op);
 }
 
-// The bits that are worth a handler for each of their values: the register, the pointers' codes, the condition.
+// The bits that are worth a handler for each of their values: the register, the pointers' codes, the
+// condition.
 constexpr u32 decoded_bits(u32 group) {
     if (group == 0x00 || group == mpys || group == mpya || group == mld) return 0x0FF;
     if (group == 0x01 || group == 0x02 || group == 0x06) return 0x10F;

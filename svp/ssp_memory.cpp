@@ -91,7 +91,8 @@ u16 ssp_read_pmc() {
 u16 ssp_read_pm0(u16 address) {
     const u16 value = ssp.regs[ssp_pm0];
     clear_bits(ssp.regs[ssp_pm0], ssp_xst_from_m68k);
-    if (!(value & ssp_xst_from_m68k) && (address == 0x0400 || address == 0xC28F)) ssp.run_status |= ssp_waits_for_xst;
+    if (!(value & ssp_xst_from_m68k) && (address == 0x0400 || address == 0xC28F))
+        ssp.run_status |= ssp_waits_for_xst;
     return value;
 }
 

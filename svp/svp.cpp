@@ -60,7 +60,8 @@ dma_source one_word_late(const u16* start, u32 index, const u16* end, u16 word_b
 dma_source svp_dma_source(u32 address, u32 /*words*/) {
     if (address < Nalo.romsize) return one_word_late(Nalo.rom, address / 2, Nalo.rom + Nalo.romsize / 2, 0);
     if (!is_dram(address)) return {};
-    return one_word_late(svp.dram.data(), low_word(address / 2), by_address(svp.dram).end(), svp.iram_rom.cells.back());
+    return one_word_late(svp.dram.data(), low_word(address / 2), by_address(svp.dram).end(),
+                         svp.iram_rom.cells.back());
 }
 
 } // namespace

@@ -11,6 +11,7 @@ struct running_hash {
     // Takes 16-bit pixels or samples, two at a time.
     template <typename T>
     void add(std::span<const T> items) {
-        for (size_t i = 0; i + 1 < items.size(); i += 2) value = std::rotl((value ^ load_unaligned<u32>(&items[i])) * 0x100000001B3, 29);
+        for (size_t i = 0; i + 1 < items.size(); i += 2)
+            value = std::rotl((value ^ load_unaligned<u32>(&items[i])) * 0x100000001B3, 29);
     }
 };

@@ -53,7 +53,8 @@ u32 parse_number(const std::string& text) {
 }
 
 void parse_press(const std::string& text, request& wish) {
-    constexpr std::array names = {"up", "left", "right", "down", "a", "b", "c", "x", "y", "z", "start", "mode"};
+    constexpr std::array names = {"up", "left", "right", "down", "a",     "b",
+                                  "c",  "x",    "y",     "z",    "start", "mode"};
     const size_t colon = text.find(':');
     require(colon != std::string::npos, "--press takes FRAME:BUTTONS, not '" + text + "'");
 
@@ -68,8 +69,10 @@ void parse_press(const std::string& text, request& wish) {
 
 request parse(const std::vector<std::string>& words) {
     request wish;
-    const std::map<std::string, std::optional<std::string>*> files = {
-        {"--picture", &wish.picture}, {"--sound", &wish.sound}, {"--load-state", &wish.load_state}, {"--save-state", &wish.save_state}};
+    const std::map<std::string, std::optional<std::string>*> files = {{"--picture", &wish.picture},
+                                                                      {"--sound", &wish.sound},
+                                                                      {"--load-state", &wish.load_state},
+                                                                      {"--save-state", &wish.save_state}};
 
     for (auto next = words.begin(); next != words.end();) {
         const std::string& word = *next++;
@@ -88,7 +91,8 @@ request parse(const std::vector<std::string>& words) {
         } else if (files.contains(word)) {
             *files.at(word) = value();
         } else {
-            require(!word.starts_with("--") && !wish.cartridge, "unexpected argument '" + word + "' (try --help)");
+            require(!word.starts_with("--") && !wish.cartridge,
+                    "unexpected argument '" + word + "' (try --help)");
             wish.cartridge = word;
         }
     }
@@ -123,8 +127,10 @@ void start(const request& wish) {
 
     cart_file_state* file = cart_file_open(wish.cartridge->c_str());
     require(file, "cannot open " + *wish.cartridge);
-    require(host_insert_cartridge(file) == 0, "cannot load " + *wish.cartridge + ": it is empty, too large or not a file");
-    if (wish.load_state) require(host_load_state(wish.load_state->c_str()), "cannot load the state " + *wish.load_state);
+    require(host_insert_cartridge(file) == 0,
+            "cannot load " + *wish.cartridge + ": it is empty, too large or not a file");
+    if (wish.load_state)
+        require(host_load_state(wish.load_state->c_str()), "cannot load the state " + *wish.load_state);
     if (wish.sound) require(wav.emplace(*wish.sound, sound_rate).good(), "cannot write " + *wish.sound);
 
     host_present_frame(); // the black picture that stands before any frame
@@ -145,12 +151,16 @@ double run(const request& wish) {
 }
 
 void finish(const request& wish, double speed) {
-    if (wish.picture) require(write_png(*wish.picture, last_picture, screen_width), "cannot write " + *wish.picture);
+    if (wish.picture)
+        require(write_png(*wish.picture, last_picture, screen_width), "cannot write " + *wish.picture);
     if (wish.sound) require(wav->finish(), "cannot write " + *wish.sound);
-    if (wish.save_state) require(host_save_state(wish.save_state->c_str()), "cannot save the state " + *wish.save_state);
+    if (wish.save_state)
+        require(host_save_state(wish.save_state->c_str()), "cannot save the state " + *wish.save_state);
 
     std::printf("frames per second: %.0f\n", speed);
-    if (hashing) std::printf("picture hash: %016" PRIx64 "\nsound hash: %016" PRIx64 "\n", picture_hash.value, sound_hash.value);
+    if (hashing)
+        std::printf("picture hash: %016" PRIx64 "\nsound hash: %016" PRIx64 "\n", picture_hash.value,
+                    sound_hash.value);
     host_shutdown();
 }
 

@@ -20,15 +20,20 @@ bool write_png(const std::string& path, std::span<const u16> pixels, int width) 
         rgb.push_back(bits(pixel, 4, 0) << 3 | bits(pixel, 4, 2));
     }
     std::ofstream file{path, std::ios::binary};
-    const auto write = [](void* to, void* data, int size) { static_cast<std::ofstream*>(to)->write(static_cast<const char*>(data), size); };
+    const auto write = [](void* to, void* data, int size) {
+        static_cast<std::ofstream*>(to)->write(static_cast<const char*>(data), size);
+    };
     const int height = static_cast<int>(pixels.size()) / width;
     return stbi_write_png_to_func(write, &file, width, height, 3, rgb.data(), 3 * width) && file.flush();
 }
 
-WavFile::WavFile(const std::string& path, u32 rate) : file(path, std::ios::binary), rate(rate) { write_header(); }
+WavFile::WavFile(const std::string& path, u32 rate) : file(path, std::ios::binary), rate(rate) {
+    write_header();
+}
 
 void WavFile::write(std::span<const s16> samples) {
-    file.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size_bytes()));
+    file.write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size_bytes()));
     bytes += samples.size_bytes();
 }
 
@@ -43,6 +48,8 @@ void WavFile::write_header() {
     constexpr u32 frames_of_16_bits = make_long(16, 4);
     const auto tag = load_unaligned<u32>;
     const auto size = static_cast<u32>(std::min<u64>(bytes, 0xFFFFFF00));
-    const std::array<u32, 11> header = {tag("RIFF"), 36 + size, tag("WAVE"), tag("fmt "), 16, pcm_in_two_channels, rate, 4 * rate, frames_of_16_bits, tag("data"), size};
+    const std::array<u32, 11> header = {
+        tag("RIFF"), 36 + size, tag("WAVE"),       tag("fmt "), 16,  pcm_in_two_channels,
+        rate,        4 * rate,  frames_of_16_bits, tag("data"), size};
     file.write(reinterpret_cast<const char*>(header.data()), sizeof header);
 }

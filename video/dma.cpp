@@ -44,14 +44,16 @@ void DmaSlow(u32 words) {
     if (core_counts_lines()) Nalo.m.dma_words += words;
     core_stall(core_counts_lines() ? core_dma_line_cost() : static_cast<s32>(words) * vdp_dma_cost[1] >> 8);
 
-    const dma_source source = find_source(make_long(vdp_reg(vdp_reg_dma_kind), register_pair(vdp_reg_dma_source)) * 2, words);
+    const dma_source source =
+        find_source(make_long(vdp_reg(vdp_reg_dma_kind), register_pair(vdp_reg_dma_source)) * 2, words);
     if (!source.base) return;
     const u32 lead = source.first_word.has_value();
     words = std::min<u32>(words, lead + (source.end - source.base));
 
     vdp_state& vdp = Nalo.video;
     const bool to_vram = vdp.access_type == vdp_vram_write;
-    if (to_vram && !lead && vdp_increment() == 2 && vdp.address % 2 == 0 && vdp.address + 2 * words < vram_bytes) {
+    if (to_vram && !lead && vdp_increment() == 2 && vdp.address % 2 == 0 &&
+        vdp.address + 2 * words < vram_bytes) {
         block_copy16(&Nalo.vram[vdp.address / 2], source.base, words);
         vdp.address += 2 * words;
         draw_flags |= draw_vram_written;
@@ -87,7 +89,8 @@ void fill_bytes(u16 address, u32 count, u32 step, u8 value) {
         return;
     }
     const u32 before_repeat = vram_bytes >> std::countr_zero(step | vram_bytes);
-    for (count = std::min(count, before_repeat); count != 0; --count, address += step) vram_byte(address) = value;
+    for (count = std::min(count, before_repeat); count != 0; --count, address += step)
+        vram_byte(address) = value;
 }
 
 } // namespace

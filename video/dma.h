@@ -41,7 +41,8 @@ void vdp_dma_store(u32 count, const auto& word_for) {
         const bool colours = vdp.access_type == vdp_cram_write;
         auto& memory = colours ? Nalo.cram : Nalo.vsram;
         u32 offset = vdp.address % sizeof memory;
-        for (u32 i = 0; i < count && offset < sizeof memory; ++i, offset += step) memory[offset / 2] = word_for(i, offset);
+        for (u32 i = 0; i < count && offset < sizeof memory; ++i, offset += step)
+            memory[offset / 2] = word_for(i, offset);
         vdp.address = (vdp.address & 0xFF00) | offset;
         if (colours) Nalo.m.palette_dirty = palette_cram_changed;
     }

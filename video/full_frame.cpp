@@ -47,7 +47,8 @@ void draw_full_strip(Plane plane, tile_queue& queue, const region& area) {
 
     for (s32 row = area.rows.first; row < area.rows.end + (fine != 0); ++row) {
         const s32 top = row * cell_size - fine;
-        const strip_start start = scrolled_start(plane, vdp_hscroll_mode() ? std::max(top, 0) : 0, area.columns.first);
+        const strip_start start =
+            scrolled_start(plane, vdp_hscroll_mode() ? std::max(top, 0) : 0, area.columns.first);
         const u32 plane_row = (row + scroll / cell_size) & (plane_height_mask() / cell_size);
         const u32 names = plane_table(plane) + (plane_row << width_shift);
 
@@ -65,7 +66,9 @@ void draw_full_cached(const tile_queue& queue) {
 
 // A piece of the window. Its first cell's priority decides for all of it.
 void draw_full_plane(const region& area, bool high) {
-    const auto name_at = [](s32 column, s32 row) { return name_word{Nalo.vram[window_row_start(row) + column]}; };
+    const auto name_at = [](s32 column, s32 row) {
+        return name_word{Nalo.vram[window_row_start(row) + column]};
+    };
     if (name_at(area.columns.first, area.rows.first).high_priority() != high) return;
     for (s32 row = area.rows.first; row < area.rows.end; ++row) {
         for (s32 column = area.columns.first; column < area.columns.end; ++column) {
@@ -142,7 +145,8 @@ void draw_full_display() {
     queue_a.count = queue_b.count = 0;
     draw_full_strip(Plane::b, queue_b, screen);
     if (!all_window) {
-        draw_full_strip(Plane::a, queue_a, {window.columns.rest_of(vdp_columns()), window.rows.rest_of(screen_rows)});
+        draw_full_strip(Plane::a, queue_a,
+                        {window.columns.rest_of(vdp_columns()), window.rows.rest_of(screen_rows)});
     }
     draw_window(false);
     draw_full_sprites(false);
@@ -157,6 +161,7 @@ void draw_full_display() {
 void draw_full_frame() {
     if (draw_full_pre_hook) draw_full_pre_hook();
     if (!draw_full_buffer) return;
-    block_fill32(draw_full_buffer, static_cast<u32>(each_pixel(vdp_backdrop())), buffer_rows * draw_full_stride / 4);
+    block_fill32(draw_full_buffer, static_cast<u32>(each_pixel(vdp_backdrop())),
+                 buffer_rows * draw_full_stride / 4);
     if (vdp_display_enabled()) draw_full_display();
 }

@@ -27,7 +27,8 @@ void draw_display(bool shaded) {
 
     draw_cached_tiles(draw_hi_cells_b, shaded, screen_width + guard);
     if (!plane_a.empty()) {
-        draw_cached_tiles(draw_hi_cells_a, shaded, window_on_right ? window.first * cell_size : screen_width + guard);
+        draw_cached_tiles(draw_hi_cells_a, shaded,
+                          window_on_right ? window.first * cell_size : screen_width + guard);
     }
     if (!window.empty() && (draw_flags & draw_window_has_high)) draw_window(window, Pass::high, shaded);
     draw_sprites(Pass::high, shaded);

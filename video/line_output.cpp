@@ -19,12 +19,15 @@ constexpr u16 highlighted(u32 colour) {
     return (raised | (overflows - (overflows >> 3))) & 0xEEE;
 }
 
-constexpr u16 to_rgb565(u32 colour) { return (colour & 0x00F) << 12 | (colour & 0x0F0) << 3 | (colour & 0xF00) >> 7; }
+constexpr u16 to_rgb565(u32 colour) {
+    return (colour & 0x00F) << 12 | (colour & 0x0F0) << 3 | (colour & 0xF00) >> 7;
+}
 
 void build_bgr444(bool /*shaded*/) {
     for (u32 i = 0; i < cram_size; ++i) {
         draw_palette[i] = Nalo.cram[i];
-        draw_palette[pixel_shadow | i] = draw_palette[pixel_shadow | pixel_highlight | i] = shadowed(Nalo.cram[i]);
+        draw_palette[pixel_shadow | i] = draw_palette[pixel_shadow | pixel_highlight | i] =
+            shadowed(Nalo.cram[i]);
         draw_palette[pixel_highlight | i] = highlighted(Nalo.cram[i]);
     }
 }
@@ -34,12 +37,14 @@ void build_rgb565(bool shaded) {
     if (!shaded) return;
     for (u32 i = 0; i < cram_size; ++i) {
         const u16 colour = Nalo.cram.cells[i];
-        draw_palette[pixel_shadow | i] = draw_palette[pixel_shadow | pixel_highlight | i] = to_rgb565(shadowed(colour));
+        draw_palette[pixel_shadow | i] = draw_palette[pixel_shadow | pixel_highlight | i] =
+            to_rgb565(shadowed(colour));
         draw_palette[pixel_highlight | i] = to_rgb565(highlighted(colour));
     }
 }
 
-// Load, look up, store: compilers that see more of this try vectors, which have no look-up and cost twice as much.
+// Load, look up, store: compilers that see more of this try vectors, which have no look-up and cost twice as
+// much.
 [[gnu::noinline]] void look_up_pixels(u16* to, const u8* from, s32 count, const u16* palette) {
     for (const u16* end = to + count; to != end; to += 32, from += 32) {
 #pragma GCC unroll 32
@@ -73,7 +78,8 @@ void draw_finish_8bit(bool shaded) {
         draw_pal_changes = draw_flags & draw_palette_banked ? draw_pal_changes + 1 : 1;
         draw_flags |= draw_palette_banked;
         if (draw_pal_changes == first_record) block_copy16(&draw_palette[0], Nalo.cram.data(), cram_size);
-        if (draw_pal_changes == second_record) block_copy16(&draw_palette[cram_size], Nalo.cram.data(), cram_size);
+        if (draw_pal_changes == second_record)
+            block_copy16(&draw_palette[cram_size], Nalo.cram.data(), cram_size);
     }
 
     const bool banked = !shaded && (draw_flags & draw_palette_banked);

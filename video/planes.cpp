@@ -23,7 +23,8 @@ constexpr u32 no_name = ~0U;
 // Draws the cells of `names` that have no priority, and queues the others. Returns the queue's new end.
 // This is the hottest loop of all, and is kept apart so that it has the host's registers to itself.
 template <u32 TileRows, bool Shaded>
-[[gnu::noinline]] cell_queue::cell* draw_cells(std::span<const u16> names, u32 row, u8* to, cell_queue::cell* queued) {
+[[gnu::noinline]] cell_queue::cell* draw_cells(std::span<const u16> names, u32 row, u8* to,
+                                               cell_queue::cell* queued) {
     constexpr bool interlaced = TileRows != cell_size;
     constexpr pixel_row shadow = Shaded && !interlaced ? each_pixel(pixel_shadow) : 0;
     u32 blank = no_name; // the empty parts of a plane are mostly one name, over and over
@@ -32,7 +33,8 @@ template <u32 TileRows, bool Shaded>
         name_word name{*next};
         if (name.value == blank) continue;
 
-        // Only ten bits of a name choose among the tall tiles, but the high pass takes the eleventh as the tenth.
+        // Only ten bits of a name choose among the tall tiles, but the high pass takes the eleventh as the
+        // tenth.
         if (interlaced && name.high_priority()) name.value |= bit(name.tile(), 10) << 9;
         const packed_row packed{name.row_number(row, TileRows)};
         if (packed.blank() && !(Shaded && name.high_priority())) {
@@ -48,7 +50,8 @@ template <u32 TileRows, bool Shaded>
 
 // `count` cells of the plane's line `y`, which wraps at the plane's right edge.
 template <u32 TileRows>
-inline void draw_plane_strip(Plane plane, u32 y, strip_start start, u32 count, bool shaded, cell_queue& queue) {
+inline void draw_plane_strip(Plane plane, u32 y, strip_start start, u32 count, bool shaded,
+                             cell_queue& queue) {
     static constexpr std::array<u32, 4> widths = {32, 64, 32, 128};
     const u32 width = widths[plane_width_code()];
     const u16* names = &Nalo.vram[plane_table(plane) + y / TileRows * width];
@@ -63,10 +66,14 @@ inline void draw_plane_strip(Plane plane, u32 y, strip_start start, u32 count, b
     }
 }
 
-// Each pair of columns has a vertical scroll of its own. A cell cut by the screen's edge takes the first pair's.
-void draw_plane_strip_vscroll(Plane plane, cell_range columns, strip_start start, bool shaded, cell_queue& queue) {
+// Each pair of columns has a vertical scroll of its own. A cell cut by the screen's edge takes the first
+// pair's.
+void draw_plane_strip_vscroll(Plane plane, cell_range columns, strip_start start, bool shaded,
+                              cell_queue& queue) {
     const u32 height_mask = plane_height_mask();
-    const auto line_at = [&](s32 cell) { return (vertical_scroll(plane, std::max(cell, 0)) + draw_cur_line) & height_mask; };
+    const auto line_at = [&](s32 cell) {
+        return (vertical_scroll(plane, std::max(cell, 0)) + draw_cur_line) & height_mask;
+    };
 
     for (s32 cell = columns.first - start.extra_cells; cell < columns.end;) {
         const u32 y = line_at(cell);
@@ -81,7 +88,8 @@ void draw_plane_strip_vscroll(Plane plane, cell_range columns, strip_start start
     }
 }
 
-void draw_plane_strip_interlace(Plane plane, s32 end_cell, strip_start start, bool shaded, cell_queue& queue) {
+void draw_plane_strip_interlace(Plane plane, s32 end_cell, strip_start start, bool shaded,
+                                cell_queue& queue) {
     const u32 y = (draw_cur_line * 2 + vertical_scroll(plane)) & (plane_height_mask() * 2 + 1);
     draw_plane_strip<2 * cell_size>(plane, y, start, end_cell + start.extra_cells, shaded, queue);
 }
@@ -99,7 +107,8 @@ u32 scroll_line() {
 void draw_plane(Plane plane, bool shaded, cell_queue& queue, cell_range columns) {
     queue.end = queue.cells.data();
     if (vdp_double_interlace()) {
-        return draw_plane_strip_interlace(plane, columns.end, scrolled_start(plane, scroll_line(), 0), shaded, queue);
+        return draw_plane_strip_interlace(plane, columns.end, scrolled_start(plane, scroll_line(), 0), shaded,
+                                          queue);
     }
 
     const strip_start start = scrolled_start(plane, scroll_line(), columns.first);

@@ -16,7 +16,9 @@ struct listed_sprite : sprite_entry {
     u32 lines;
 };
 
-listed_sprite listed(const sprite_entry& entry) { return {entry, columns_of(entry), entry.y(), static_cast<u32>(entry.height() * cell_size)}; }
+listed_sprite listed(const sprite_entry& entry) {
+    return {entry, columns_of(entry), entry.y(), static_cast<u32>(entry.height() * cell_size)};
+}
 
 // The table as it stood when it was last parsed.
 std::array<listed_sprite, sprite_table_size> draw_sprite_list;
@@ -40,7 +42,9 @@ line_buffer draw_sprite_prio_buffer;
 // Sprites at X = 0 and X = 1 lie off the screen, but hide others.
 bool is_mask(const sprite_entry& sprite) { return sprite.table_x < 2; }
 
-bool hidden_vertically(const sprite_entry& sprite) { return sprite.y() > 240 || sprite.y() + sprite.height() * cell_size <= 0; }
+bool hidden_vertically(const sprite_entry& sprite) {
+    return sprite.y() > 240 || sprite.y() + sprite.height() * cell_size <= 0;
+}
 
 void enter_in_bands(u32 number) {
     const sprite_entry& sprite = draw_sprite_list[number];
@@ -81,7 +85,8 @@ private:
             seen_x1 = false;
             return true;
         }
-        // With the rank buffer, the sprites between the two have been drawn by the time that the second is met.
+        // With the rank buffer, the sprites between the two have been drawn by the time that the second is
+        // met.
         if (x0_on_line && !(draw_flags & draw_accurate_sprites)) line_sprite_count = shown_before_x0;
         x1_on_line = true;
         return !x0_on_line;
@@ -129,7 +134,8 @@ void draw_sprite_row(size_t offset, tile_row tile, pixel_row rank) {
 
 // Draws the sprite's `line`, counted from its top.
 template <bool Operators, bool Ranked, u32 TileRows = cell_size>
-[[gnu::always_inline]] inline void draw_sprite_line(const listed_sprite& sprite, u32 line, pixel_row shadow, pixel_row rank) {
+[[gnu::always_inline]] inline void draw_sprite_line(const listed_sprite& sprite, u32 line, pixel_row shadow,
+                                                    pixel_row rank) {
     if (sprite.name.vflip()) line = sprite.lines * (TileRows / cell_size) - 1 - line;
     const pixel_row colour_bits = sprite.name.colour_bits() | shadow;
     const row_table& table = sprite.name.table();
@@ -137,9 +143,11 @@ template <bool Operators, bool Ranked, u32 TileRows = cell_size>
     u32 row = sprite.columns.tile * TileRows + line;
 
     size_t offset = sprite.columns.offset;
-    for (const size_t end = offset + sprite.columns.count * cell_size; offset != end; offset += cell_size, row += step) {
+    for (const size_t end = offset + sprite.columns.count * cell_size; offset != end;
+         offset += cell_size, row += step) {
         const packed_row packed{row};
-        if (!packed.blank()) draw_sprite_row<Operators, Ranked>(offset, packed.unpack(table, colour_bits), rank);
+        if (!packed.blank())
+            draw_sprite_row<Operators, Ranked>(offset, packed.unpack(table, colour_bits), rank);
     }
 }
 
@@ -163,10 +171,12 @@ void draw_sprites_interlace(Pass pass) {
     u32 count = 0;
     walk_sprite_table([&](const sprite_entry& sprite) {
         const bool on_line = line_of(sprite) >= 0 && line_of(sprite) < sprite.height() * tile_rows;
-        if (on_line && sprite.name.high_priority() == (pass == Pass::high) && sprite.may_show(limit)) taken[count++] = sprite;
+        if (on_line && sprite.name.high_priority() == (pass == Pass::high) && sprite.may_show(limit))
+            taken[count++] = sprite;
         return count < taken.size();
     });
-    while (count-- > 0) draw_sprite_line<false, false, tile_rows>(listed(taken[count]), line_of(taken[count]), 0, 0);
+    while (count-- > 0)
+        draw_sprite_line<false, false, tile_rows>(listed(taken[count]), line_of(taken[count]), 0, 0);
 }
 
 // Notes the table's words. Returns whether they are those that the list was made from.
@@ -190,7 +200,8 @@ void draw_prepare_sprites(bool full) {
     u32 count = 0;
     walk_sprite_table([&](const sprite_entry& entry) {
         listed_sprite& sprite = draw_sprite_list[count++];
-        sprite = listed(full ? entry : sprite_entry{sprite.y_word, sprite.size_and_link, entry.name, entry.table_x});
+        sprite = listed(full ? entry
+                             : sprite_entry{sprite.y_word, sprite.size_and_link, entry.name, entry.table_x});
         return full || count < listed_sprites;
     });
     if (full) listed_sprites = count;
@@ -203,7 +214,8 @@ void draw_sprites(Pass pass, bool shaded) {
     if (draw_flags & draw_interlaced) return draw_sprites_interlace(pass);
 
     if (pass == Pass::low) {
-        if (draw_flags & (draw_sprites_moved | draw_vram_written)) draw_prepare_sprites(draw_flags & draw_vram_written);
+        if (draw_flags & (draw_sprites_moved | draw_vram_written))
+            draw_prepare_sprites(draw_flags & draw_vram_written);
         clear_bits(draw_flags, draw_sprites_moved | draw_vram_written);
         find_line_sprites();
         if (line_sprite_count != 0) fill_line(draw_sprite_prio_buffer, 0);
@@ -211,7 +223,8 @@ void draw_sprites(Pass pass, bool shaded) {
 
     const u32 count = line_sprite_count;
     if (draw_flags & draw_accurate_sprites) {
-        for (u32 i = 0; i < count; ++i) draw_sprite<true>(*line_sprites[i], pass, shaded, each_pixel(count - i));
+        for (u32 i = 0; i < count; ++i)
+            draw_sprite<true>(*line_sprites[i], pass, shaded, each_pixel(count - i));
     } else {
         for (u32 i = count; i-- > 0;) draw_sprite<false>(*line_sprites[i], pass, shaded, 0);
     }

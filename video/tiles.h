@@ -14,9 +14,13 @@ constexpr pixel_row each_pixel(u32 byte) { return pixel_row{byte} * 0x0101010101
 constexpr pixel_row where_top_bit(pixel_row row) { return ((row >> 7) & each_pixel(1)) * 0xFF; }
 
 // The pixels must be below 0x80.
-constexpr pixel_row where_at_least(pixel_row row, u32 value) { return where_top_bit(row + each_pixel(0x80 - value)); }
+constexpr pixel_row where_at_least(pixel_row row, u32 value) {
+    return where_top_bit(row + each_pixel(0x80 - value));
+}
 
-constexpr pixel_row blend(pixel_row under, pixel_row over, pixel_row where) { return under ^ ((under ^ over) & where); }
+constexpr pixel_row blend(pixel_row under, pixel_row over, pixel_row where) {
+    return under ^ ((under ^ over) & where);
+}
 
 struct tile_row {
     pixel_row pixels;
@@ -33,7 +37,8 @@ struct row_table {
 struct packed_row {
     const u8* bytes;
 
-    explicit packed_row(u32 number) : bytes(reinterpret_cast<const u8*>(Nalo.vram.data()) + number % 0x4000 * size_t{4}) {}
+    explicit packed_row(u32 number)
+        : bytes(reinterpret_cast<const u8*>(Nalo.vram.data()) + number % 0x4000 * size_t{4}) {}
 
     bool blank() const { return load_unaligned<u32>(bytes) == 0; }
 
@@ -45,7 +50,9 @@ struct packed_row {
     }
 };
 
-inline void draw_tile_row(u8* to, tile_row row) { store_unaligned(to, blend(load_unaligned<pixel_row>(to), row.pixels, row.opaque)); }
+inline void draw_tile_row(u8* to, tile_row row) {
+    store_unaligned(to, blend(load_unaligned<pixel_row>(to), row.pixels, row.opaque));
+}
 
 // ---- A cell of a plane or the window, or a sprite's attributes
 
@@ -83,12 +90,14 @@ struct name_word {
 enum class Plane : u32 { a, b };
 
 inline u32 plane_table(Plane plane) {
-    return (plane == Plane::b ? bits(vdp_reg(vdp_reg_plane_b), 2, 0) : bits(vdp_reg(vdp_reg_plane_a), 5, 3)) << 12;
+    return (plane == Plane::b ? bits(vdp_reg(vdp_reg_plane_b), 2, 0) : bits(vdp_reg(vdp_reg_plane_a), 5, 3))
+           << 12;
 }
 
 inline u32 window_row_start(u32 cell_row) {
     const u32 table = vdp_reg(vdp_reg_window);
-    return vdp_forty_columns() ? (bits(table, 5, 2) << 11) + cell_row * 64 : (bits(table, 5, 1) << 10) + cell_row * 32;
+    return vdp_forty_columns() ? (bits(table, 5, 2) << 11) + cell_row * 64
+                               : (bits(table, 5, 1) << 10) + cell_row * 32;
 }
 
 inline u32 plane_width_code() { return bits(vdp_reg(vdp_reg_plane_size), 1, 0); }
@@ -114,10 +123,13 @@ struct strip_start {
 inline strip_start scrolled_start(Plane plane, u32 scroll_line, s32 first_cell) {
     const u32 table = vdp_reg(vdp_reg_hscroll) << 9;
     const s32 scroll = Nalo.vram[table + scroll_line * 2 + static_cast<u32>(plane)];
-    return {((scroll - 1) & 7) + 1 + first_cell * cell_size, static_cast<u32>(first_cell + (-scroll >> 3)), scroll % cell_size != 0};
+    return {((scroll - 1) & 7) + 1 + first_cell * cell_size, static_cast<u32>(first_cell + (-scroll >> 3)),
+            scroll % cell_size != 0};
 }
 
-inline u32 vertical_scroll(Plane plane, u32 cell = 0) { return Nalo.vsram[(cell & ~1U) + static_cast<u32>(plane)]; }
+inline u32 vertical_scroll(Plane plane, u32 cell = 0) {
+    return Nalo.vsram[(cell & ~1U) + static_cast<u32>(plane)];
+}
 
 // ---- The window's place
 
@@ -172,7 +184,8 @@ void walk_sprite_table(const auto& visit) {
     u32 link = 0;
     for (s32 count = 0; count < sprite_table_size; ++count) {
         const u32 at = table + link * 4;
-        const sprite_entry entry{Nalo.vram[at], Nalo.vram[at + 1], {Nalo.vram[at + 2]}, Nalo.vram[at + 3] & 0x1FF};
+        const sprite_entry entry{
+            Nalo.vram[at], Nalo.vram[at + 1], {Nalo.vram[at + 2]}, Nalo.vram[at + 3] & 0x1FF};
         link = bits(entry.size_and_link, 6, 0);
         if (!visit(entry) || link == 0) return;
     }
@@ -191,5 +204,6 @@ inline sprite_columns columns_of(const sprite_entry& sprite) {
     const s32 room = (guard + screen_width + cell_size - 1 - sprite.offset()) >> 3;
     const s32 first = sprite.name.hflip() ? sprite.width() - 1 - cut : cut;
     return {sprite.offset() + cut * cell_size, std::max(std::min(sprite.width(), room) - cut, 0),
-            sprite.name.tile() + first * sprite.height(), sprite.name.hflip() ? -sprite.height() : sprite.height()};
+            sprite.name.tile() + first * sprite.height(),
+            sprite.name.hflip() ? -sprite.height() : sprite.height()};
 }

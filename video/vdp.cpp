@@ -12,7 +12,8 @@ constexpr u32 port_at(u32 address) { return address & 0x1C; }
 // By cycle within the line. The counter jumps ahead in the horizontal blanking.
 constexpr auto horizontal_counts(u32 steps, u32 start, u32 jump) {
     std::array<u8, 512> counts{};
-    for (u32 i = 0; i < counts.size(); ++i) counts[i] = low_byte((steps * i + start) / cycles_per_line + (i >= 404 ? jump : 0));
+    for (u32 i = 0; i < counts.size(); ++i)
+        counts[i] = low_byte((steps * i + start) / cycles_per_line + (i >= 404 ? jump : 0));
     return counts;
 }
 constexpr auto vdp_hcounts_h40 = horizontal_counts(205, 3556, 51);
@@ -197,4 +198,6 @@ void vdp_begin_vblank() {
 
 void vdp_end_vblank() { clear_bits(Nalo.video.status, vdp_status_vblank | vdp_status_vint); }
 
-s32 vdp_line_at(s32 frame_cycles) { return vdp_vcounts[std::clamp<s32>(frame_cycles >> 8, 0, vdp_vcounts.size() - 1)]; }
+s32 vdp_line_at(s32 frame_cycles) {
+    return vdp_vcounts[std::clamp<s32>(frame_cycles >> 8, 0, vdp_vcounts.size() - 1)];
+}

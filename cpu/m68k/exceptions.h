@@ -39,7 +39,8 @@ bool take_interrupt();
 void raise_address_error(u32 target);
 
 inline void jump(u32 target, u32 cycles) {
-    if (target & 1) [[unlikely]] return raise_address_error(target);
+    if (target & 1) [[unlikely]]
+        return raise_address_error(target);
     m68k_pc = target;
     charge(cycles);
 }

@@ -62,7 +62,8 @@ template <Size S, Mode M>
 constexpr u32 ea_cycles = word_access_cycles(M) + (is_register(M) ? 0 : by_size<S>(0, 4));
 
 template <Size S, Mode M>
-constexpr u32 read_modify_write_cycles = is_register(M) ? by_size<S>(4, 6) : by_size<S>(8, 12) + ea_cycles<S, M>;
+constexpr u32 read_modify_write_cycles = is_register(M) ? by_size<S>(4, 6)
+                                                        : by_size<S>(8, 12) + ea_cycles<S, M>;
 
 template <Size S>
 u32 read(u32 address) {
@@ -112,7 +113,8 @@ inline u32 indexed(u32 base) {
     const u32 extension = fetch_word();
     const u32 index = cpu().regs[bits(extension, 15, 12)];
     const bool whole_register = bit(extension, 11);
-    return base + sign_extend<Size::byte>(extension) + (whole_register ? index : sign_extend<Size::word>(index));
+    return base + sign_extend<Size::byte>(extension) +
+           (whole_register ? index : sign_extend<Size::word>(index));
 }
 
 // Fetches the mode's extension words and steps its register.

@@ -14,7 +14,7 @@ void op_move() {
         Operand<S, To>{other_register()}.write(value);
     }
     // The decrement of the destination overlaps the read of the source.
-    charge(4 + ea_cycles<S, From> + ea_cycles<S, is_predecrement(To) ? Mode::ind : To>);
+    charge(4 + ea_cycles<S, From> + ea_cycles < S, is_predecrement(To) ? Mode::ind : To >);
 }
 
 template <Size S, Mode M>
@@ -57,7 +57,7 @@ u32 store_registers(u32 list) {
 
 template <Size S, Mode M>
 u32 load_registers(u32 list) {
-    u32 address = effective_address<S, is_postincrement(M) ? Mode::ind : M>(ea_register());
+    u32 address = effective_address < S, is_postincrement(M) ? Mode::ind : M > (ea_register());
     const u32 cycles = for_each_listed<S>(list, [&](u32 number) {
         cpu().regs[number] = sign_extend<S>(read<S>(address));
         address += bytes<S>;

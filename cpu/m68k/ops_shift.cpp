@@ -84,7 +84,9 @@ u32 alu_roxr(u32 value, u32 count) {
 // A word in memory always moves by one place.
 template <Operation Op, Size S, Mode M, Mode Count>
 void shift(bool through_extend = false) {
-    const u32 count = !is_register(M) ? 1 : Count == Mode::imm ? quick_data() : cpu().dreg(other_register()) % 64;
+    const u32 count = !is_register(M)      ? 1
+                      : Count == Mode::imm ? quick_data()
+                                           : cpu().dreg(other_register()) % 64;
     const Operand<S, M> target{ea_register()};
     if (count == 0 && !through_extend) {
         set_logic_flags<S>(target.read());
@@ -108,7 +110,8 @@ struct Shifts {
     // `tt` is the type and `l` the direction.
     static void install_all(const Pattern& pattern) {
         const std::array handlers = {op_asr, op_asl, op_lsr, op_lsl, op_roxr, op_roxl, op_ror, op_rol};
-        for (u32 i = 0; i < handlers.size(); ++i) install(pattern.with('t', i / 2).with('l', i % 2), handlers[i]);
+        for (u32 i = 0; i < handlers.size(); ++i)
+            install(pattern.with('t', i / 2).with('l', i % 2), handlers[i]);
     }
 };
 

@@ -100,7 +100,8 @@ void op_rte() {
     if (!privileged()) return;
     const u32 sr = pop<Size::word>();
     m68k_pc = pop<Size::longword>();
-    clear_bits(cpu().state_bits, m68k_state_address_error | m68k_state_trace_pending | m68k_state_trace_taken);
+    clear_bits(cpu().state_bits,
+               m68k_state_address_error | m68k_state_trace_pending | m68k_state_trace_taken);
     write_sr(sr, 20);
 }
 

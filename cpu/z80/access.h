@@ -52,7 +52,9 @@ constexpr auto handler_table(const auto& pick) {
 inline void charge(z80_context& cpu, s32 cycles) { cpu.cycles_left -= cycles; }
 
 // Looking the page up for every byte means that no PC can leave the mapped memory.
-inline u8 code_byte(const z80_context& cpu, size_t address) { return cpu.fetch_pages[address / z80_page_size][address % z80_page_size]; }
+inline u8 code_byte(const z80_context& cpu, size_t address) {
+    return cpu.fetch_pages[address / z80_page_size][address % z80_page_size];
+}
 
 inline u8 fetch(z80_context& cpu) { return code_byte(cpu, cpu.pc++); }
 

@@ -28,7 +28,8 @@ constexpr u8 flag_if(bool condition, u32 flags) { return condition ? flags : 0; 
 // Every table has the sign, the zero flag and the undocumented bits; `rule` adds the rest.
 constexpr FlagTable flag_table(const auto& rule) {
     FlagTable table{};
-    for (u32 v = 0; v < table.size(); ++v) table[v] = (v & (flag_s | flags_xy)) | flag_if(v == 0, flag_z) | rule(v);
+    for (u32 v = 0; v < table.size(); ++v)
+        table[v] = (v & (flag_s | flags_xy)) | flag_if(v == 0, flag_z) | rule(v);
     return table;
 }
 

@@ -81,7 +81,9 @@ void load_special(z80_context& cpu, u8 value) {
 }
 
 void op_ld_a_i(z80_context& cpu) { load_special(cpu, cpu.i_reg); }
-void op_ld_a_r(z80_context& cpu) { load_special(cpu, ((cpu.r_reg + refresh_steps(cpu)) & 0x7F) | cpu.r7_bit); }
+void op_ld_a_r(z80_context& cpu) {
+    load_special(cpu, ((cpu.r_reg + refresh_steps(cpu)) & 0x7F) | cpu.r7_bit);
+}
 
 // RLD and RRD turn three digits: the low one of A and the two at (HL).
 template <bool Left>
@@ -165,7 +167,8 @@ constexpr Handler decode() {
     constexpr Opcode op{Byte};
     constexpr std::array<Handler, 4> modes = {op_im<0>, op_im<0>, op_im<1>, op_im<2>};
     constexpr std::array<Handler, 8> assorted = {
-        op_ld_i, op_ld_r, op_ld_a_i, op_ld_a_r, op_rotate_digits<false>, op_rotate_digits<true>, op_hole, op_hole};
+        op_ld_i, op_ld_r, op_ld_a_i, op_ld_a_r, op_rotate_digits<false>, op_rotate_digits<true>,
+        op_hole, op_hole};
 
     if (op.x == 2 && op.y >= 4 && op.z < 4) return op_block<op.z % 4, (op.q ? -1 : 1), op.p == 3>;
     if (op.x != 1) return op_hole;

@@ -150,7 +150,8 @@ void op_add_pair(z80_context& cpu) {
     u16& target = index_pair<I>(cpu);
     const u32 source = pair<I>(cpu, Pair);
     const u32 sum = target + source;
-    set_flags(cpu, (high_byte(target ^ source ^ sum) & flag_h) | (high_byte(sum) & flags_xy) | sum >> 16, flags_szp);
+    set_flags(cpu, (high_byte(target ^ source ^ sum) & flag_h) | (high_byte(sum) & flags_xy) | sum >> 16,
+              flags_szp);
     target = low_word(sum);
     charge(cpu, 11);
 }
@@ -273,7 +274,8 @@ void op_ei(z80_context& cpu) {
     cpu.iff2 = z80_iff_on;
     if (std::exchange(cpu.iff1, z80_iff_on)) return;
 
-    for (const u16 start = cpu.pc - 1; code_byte(cpu, cpu.pc) == ei && cpu.pc != start; ++cpu.pc) charge(cpu, 4);
+    for (const u16 start = cpu.pc - 1; code_byte(cpu, cpu.pc) == ei && cpu.pc != start; ++cpu.pc)
+        charge(cpu, 4);
     if (cpu.irq_state != z80_irq_clear) cpu.irq_after_ei = true;
     if (cpu.cycles_left <= 0) cpu.cycles_left = 1;
 }

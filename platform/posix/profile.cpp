@@ -13,7 +13,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::string_view unquoted(std::string_view text) {
-    const bool quoted = text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\'');
+    const bool quoted =
+        text.size() >= 2 && text.front() == text.back() && (text.front() == '"' || text.front() == '\'');
     return quoted ? text.substr(1, text.size() - 2) : text;
 }
 
@@ -29,7 +30,10 @@ u32 digit_value(char letter) { return static_cast<u32>(std::string_view{"0123456
 int leading_number(std::string_view text) {
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+')) text.remove_prefix(1);
-    const u32 base = text.starts_with("0x") ? 16 : text.starts_with("0o") ? 8 : text.starts_with("0b") ? 2 : 10;
+    const u32 base = text.starts_with("0x")   ? 16
+                     : text.starts_with("0o") ? 8
+                     : text.starts_with("0b") ? 2
+                                              : 10;
     if (base != 10) text.remove_prefix(2);
 
     u32 number = 0;
@@ -57,23 +61,26 @@ std::optional<platform_profile> platform_profile_open(const std::filesystem::pat
         const std::string_view line = trimmed(whole.c_str() + start);
         const size_t equals = line.find('=');
         if (line.starts_with('[') && line.find(']') != line.npos) {
-            const auto [place, is_new] = profile.sections.try_emplace(folded(trimmed(line.substr(1, line.rfind(']') - 1))));
+            const auto [place, is_new] =
+                profile.sections.try_emplace(folded(trimmed(line.substr(1, line.rfind(']') - 1))));
             section = is_new ? &place->second : nullptr;
         } else if (section && !line.starts_with(';') && equals != line.npos) {
-            section->emplace(folded(trimmed(line.substr(0, equals))), unquoted(trimmed(line.substr(equals + 1))));
+            section->emplace(folded(trimmed(line.substr(0, equals))),
+                             unquoted(trimmed(line.substr(equals + 1))));
         }
     }
     return profile;
 }
 
-std::string platform_profile_text(const platform_profile& profile, const std::string& section, const std::string& key,
-                                  const std::string& fallback, size_t longest) {
+std::string platform_profile_text(const platform_profile& profile, const std::string& section,
+                                  const std::string& key, const std::string& fallback, size_t longest) {
     const auto keys = profile.sections.find(folded(section));
     const bool present = keys != profile.sections.end() && keys->second.contains(folded(key));
     return (present ? keys->second.at(folded(key)) : fallback).substr(0, longest);
 }
 
-int platform_profile_number(const platform_profile& profile, const std::string& section, const std::string& key, int fallback) {
+int platform_profile_number(const platform_profile& profile, const std::string& section,
+                            const std::string& key, int fallback) {
     const std::string text = platform_profile_text(profile, section, key, "", std::string::npos);
     return text.empty() ? fallback : leading_number(trimmed(text));
 }

@@ -52,7 +52,8 @@ bool platform_register_classes(std::span<const class_key> keys) {
     std::error_code error;
     fs::create_directories(data_folder(), error);
     return !error && platform_replace_file(data_folder() / "classes.txt", [&](std::FILE* file) {
-        return std::all_of(keys.begin(), keys.end(), [&](const class_key& key) { return write_key(file, key); });
+        return std::all_of(keys.begin(), keys.end(),
+                           [&](const class_key& key) { return write_key(file, key); });
     });
 }
 

@@ -43,7 +43,8 @@ bool audio_device_open(audio_format format) {
     wave.wBitsPerSample = 16;
     wave.nBlockAlign = static_cast<WORD>(format.channels * sizeof(s16));
     wave.nAvgBytesPerSec = wave.nBlockAlign * wave.nSamplesPerSec;
-    if (waveOutOpen(&wave_out, WAVE_MAPPER, &wave, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) wave_out = nullptr;
+    if (waveOutOpen(&wave_out, WAVE_MAPPER, &wave, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+        wave_out = nullptr;
     if (wave_out) waveOutSetVolume(wave_out, 0xFFFFFFFF);
     return wave_out != nullptr;
 }
@@ -54,7 +55,8 @@ void audio_device_close() {
 }
 
 void audio_device_queue(std::span<const s16> samples) {
-    auto* free = std::find_if(buffers.begin(), buffers.end(), [](const wave_buffer& buffer) { return !buffer.playing(); });
+    auto* free = std::find_if(buffers.begin(), buffers.end(),
+                              [](const wave_buffer& buffer) { return !buffer.playing(); });
     if (!wave_out || free == buffers.end() || samples.size() > free->samples.size()) return;
 
     reclaim(*free);

@@ -15,12 +15,14 @@ std::filesystem::path platform_path(const std::string& text) {
 std::string platform_text(const std::filesystem::path& path) {
     const int length = static_cast<int>(path.native().size());
     std::string text(4 * length, '\0');
-    text.resize(WideCharToMultiByte(CP_ACP, 0, path.c_str(), length, text.data(), 4 * length, nullptr, nullptr));
+    text.resize(
+        WideCharToMultiByte(CP_ACP, 0, path.c_str(), length, text.data(), 4 * length, nullptr, nullptr));
     return text;
 }
 
 std::FILE* platform_create_new_file(const std::filesystem::path& path) {
-    const int descriptor = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int descriptor =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     return descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
 }
 

@@ -13,7 +13,8 @@ std::wstring from_utf8(const char* text) { return fs::path{reinterpret_cast<cons
 
 bool set_value(HKEY key, const class_value& value) {
     const auto set = [&](DWORD type, const void* data, size_t size) {
-        return RegSetValueExW(key, platform_path(value.name).c_str(), 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) == ERROR_SUCCESS;
+        return RegSetValueExW(key, platform_path(value.name).c_str(), 0, type, static_cast<const BYTE*>(data),
+                              static_cast<DWORD>(size)) == ERROR_SUCCESS;
     };
     if (const u32* number = std::get_if<u32>(&value.data)) return set(REG_DWORD, number, sizeof *number);
     const std::wstring& text = std::get<fs::path>(value.data).native();
@@ -25,10 +26,12 @@ bool write_key(const class_key& key) {
     HKEY handle = nullptr;
     LSTATUS result = RegOpenKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, KEY_ALL_ACCESS, &handle);
     if (result == ERROR_FILE_NOT_FOUND) {
-        result = RegCreateKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &handle, nullptr);
+        result = RegCreateKeyExW(HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_WRITE, nullptr, &handle, nullptr);
     }
     if (result != ERROR_SUCCESS) return false;
-    const bool set = std::all_of(key.values.begin(), key.values.end(), [&](const class_value& value) { return set_value(handle, value); });
+    const bool set = std::all_of(key.values.begin(), key.values.end(),
+                                 [&](const class_value& value) { return set_value(handle, value); });
     return RegCloseKey(handle) == ERROR_SUCCESS && set;
 }
 
@@ -55,17 +58,23 @@ fs::path platform_own_path(const fs::path& /*started_as*/) {
     return path;
 }
 
-bool platform_register_classes(std::span<const class_key> keys) { return std::all_of(keys.begin(), keys.end(), write_key); }
+bool platform_register_classes(std::span<const class_key> keys) {
+    return std::all_of(keys.begin(), keys.end(), write_key);
+}
 
 bool platform_start_program(const fs::path& program, const fs::path& argument) {
     std::wstring command_line = as_one_argument(program.native()) + L' ' + as_one_argument(argument.native());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return false;
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
 }
 
-void platform_show_message(const char* title, const char* text) { MessageBoxW(nullptr, from_utf8(text).c_str(), from_utf8(title).c_str(), MB_OK); }
+void platform_show_message(const char* title, const char* text) {
+    MessageBoxW(nullptr, from_utf8(text).c_str(), from_utf8(title).c_str(), MB_OK);
+}

@@ -38,14 +38,16 @@ bool trapped(const Case& test) { return static_cast<s32>(test.before.at("ssp") -
 bool overflowed(const Case& test) { return !trapped(test) && (test.after.at("sr") & V); }
 
 bool low_bit_of_register(const Case& test) {
-    const u32 number = bit(opcode(test), 8) ? data_register(test, bits(opcode(test), 11, 9)) : extension(test);
+    const u32 number =
+        bit(opcode(test), 8) ? data_register(test, bits(opcode(test), 11, 9)) : extension(test);
     return mode(test) == 0 && number % 32 < 16;
 }
 
 bool non_decimal_digit(const Case& test) {
     std::vector<u32> operands = m68k_operands_read;
     if (mode(test) == 0) operands.push_back(data_register(test, bits(opcode(test), 2, 0)));
-    if (mode(test) == 0 && test.name != "NBCD") operands.push_back(data_register(test, bits(opcode(test), 11, 9)));
+    if (mode(test) == 0 && test.name != "NBCD")
+        operands.push_back(data_register(test, bits(opcode(test), 11, 9)));
     for (const u32 operand : operands) {
         if (bits(operand, 7, 4) > 9 || bits(operand, 3, 0) > 9) return true;
     }
@@ -67,7 +69,8 @@ void keeps_flags(const Case& test, const State&, State& expected) {
 
 void sign_of_checked_register(const Case& test, const State&, State& expected) {
     const bool negative = bit(data_register(test, bits(opcode(test), 11, 9)), 15);
-    for (const std::string& key : {std::string{"sr"}, cell(expected["ssp"])}) assign_bits(expected[key], N, negative);
+    for (const std::string& key : {std::string{"sr"}, cell(expected["ssp"])})
+        assign_bits(expected[key], N, negative);
 }
 
 void any_decimal_result(const Case& test, const State& ours, State& expected) {
@@ -96,17 +99,27 @@ const KnownDifference differences[] = {
     {"ANDI.L to a register takes 14 cycles", {"AND.l"}, opcode_is<0xFFF8, 0x0280>, costs_more<-2>},
     {"ADDQ.W to an address register takes 4", {"ADD.w"}, opcode_is<0xF1F8, 0x5048>, costs_more<-4>},
     {"BTST on an immediate takes 8", {"BTST"}, opcode_is<0xF1FF, 0x013C>, costs_more<-2>},
-    {"a register's low bits take as long as its high ones", {"BCHG", "BCLR", "BSET"}, low_bit_of_register, costs_more<2>},
+    {"a register's low bits take as long as its high ones",
+     {"BCHG", "BCLR", "BSET"},
+     low_bit_of_register,
+     costs_more<2>},
     {"TRAP takes 38", {"TRAP"}, opcode_is<0xFFF0, 0x4E40>, costs_more<4>},
     {"most privilege violations take 38",
-     {"ANDItoSR", "MOVEtoSR", "MOVEtoUSP", "MOVEfromUSP", "RESET", "RTE"}, user_mode, costs_more<4>},
+     {"ANDItoSR", "MOVEtoSR", "MOVEtoUSP", "MOVEfromUSP", "RESET", "RTE"},
+     user_mode,
+     costs_more<4>},
     {"a CHK that traps takes 50", {"CHK"}, trapped, costs<50>},
     {"CHK changes no flag", {"CHK"}, always, keeps_flags<N | Z | V | C>},
     {"except that a CHK that traps sets N from the register", {"CHK"}, trapped, sign_of_checked_register},
     {"decimal arithmetic leaves V alone", {"ABCD", "SBCD", "NBCD"}, always, keeps_flags<V>},
-    {"NBCD of zero sets N", {"NBCD"}, [](const Case& test) { return !(test.after.at("sr") & C); },
+    {"NBCD of zero sets N",
+     {"NBCD"},
+     [](const Case& test) { return !(test.after.at("sr") & C); },
      [](const Case&, const State&, State& expected) { expected["sr"] |= N; }},
-    {"digits above 9 are corrected in another way", {"ABCD", "SBCD", "NBCD"}, non_decimal_digit, any_decimal_result},
+    {"digits above 9 are corrected in another way",
+     {"ABCD", "SBCD", "NBCD"},
+     non_decimal_digit,
+     any_decimal_result},
     {"LINK A7 pushes the lowered stack pointer", {"LINK"}, opcode_is<0xFFFF, 0x4E57>, pushes_lowered_pointer},
 };
 
@@ -126,9 +139,9 @@ bool works_on_half(const Case& test) {
     const u32 y = bits(last_byte(test), 5, 3);
     const u32 z = bits(last_byte(test), 2, 0);
     switch (bits(last_byte(test), 7, 6)) {
-    case 0: return is_half(y) && (z == 4 || z == 5);                // INC, DEC
+    case 0: return is_half(y) && (z == 4 || z == 5);               // INC, DEC
     case 1: return (is_half(y) || is_half(z)) && y != 6 && z != 6; // LD
-    case 2: return is_half(z);                                      // arithmetic
+    case 2: return is_half(z);                                     // arithmetic
     default: return false;
     }
 }
@@ -139,17 +152,28 @@ void other_flags(const Case&, const State& ours, State& expected) {
 }
 
 const KnownDifference differences[] = {
-    {"BIT takes bits 5 and 3 from the tested bit", {"cb4", "cb5", "cb6", "cb7"}, always, other_flags<bits_5_and_3>},
-    {"SCF and CCF take bits 5 and 3 from A alone", {"37", "3f", "dd37", "dd3f", "fd37", "fd3f"}, always,
+    {"BIT takes bits 5 and 3 from the tested bit",
+     {"cb4", "cb5", "cb6", "cb7"},
+     always,
      other_flags<bits_5_and_3>},
-    {"an unfinished block instruction leaves its last step's bits 5 and 3", {"edb"}, unfinished,
+    {"SCF and CCF take bits 5 and 3 from A alone",
+     {"37", "3f", "dd37", "dd3f", "fd37", "fd3f"},
+     always,
      other_flags<bits_5_and_3>},
-    {"unfinished block I/O leaves its last step's H and P/V", {"edb2", "edb3", "edba", "edbb"}, unfinished,
+    {"an unfinished block instruction leaves its last step's bits 5 and 3",
+     {"edb"},
+     unfinished,
+     other_flags<bits_5_and_3>},
+    {"unfinished block I/O leaves its last step's H and P/V",
+     {"edb2", "edb3", "edba", "edbb"},
+     unfinished,
      other_flags<H | PV>},
     {"INI and INIR add C - 1 to the byte, as IND does", {"eda2", "edb2"}, always, other_flags<H | PV | C>},
     {"work on a half of IX or IY takes 9 cycles", {"dd", "fd"}, works_on_half, costs_more<1>},
     {"so does loading one with a constant", {"dd26", "dd2e", "fd26", "fd2e"}, always, costs_more<-2>},
-    {"RETI leaves the flip-flops alone", {"ed4d", "ed5d", "ed6d", "ed7d"}, always,
+    {"RETI leaves the flip-flops alone",
+     {"ed4d", "ed5d", "ed6d", "ed7d"},
+     always,
      [](const Case& test, const State&, State& expected) { expected["iff1"] = test.before.at("iff1"); }},
 };
 

@@ -73,7 +73,8 @@ z80_context make_z80() {
     z80_map_pages(cpu, 0x0000, 0xFFFF, z80_high_memory.data());
     z80_map_pages(cpu, 0x0000, 0x1FFF, z80_low_memory.data());
     z80_set_read_cb(cpu, [](u16 address) { return z80_cell(address); });
-    z80_set_write_cb(cpu, [](u16 address, u8 value) { z80_cell(address) = outcome["@" + hex(address)] = value; });
+    z80_set_write_cb(cpu,
+                     [](u16 address, u8 value) { z80_cell(address) = outcome["@" + hex(address)] = value; });
     z80_set_in_cb(cpu, [](u16 port) { return low_byte(outcome["in:" + hex(port)]); });
     z80_set_out_cb(cpu, [](u16 port, u8 value) { outcome["out:" + hex(port)] = value; });
     return cpu;
@@ -107,12 +108,14 @@ State run_m68k(const State& before) {
 
 State run_z80(const State& before) {
     z80_context cpu = make_z80();
-    for (const auto& [name, number] : z80_register_names) z80_set_reg(cpu, number, before.at(name) * z80_scale(number));
+    for (const auto& [name, number] : z80_register_names)
+        z80_set_reg(cpu, number, before.at(name) * z80_scale(number));
     for_each_cell(before, [](u32 address, u32 value) { z80_cell(address) = value; });
 
     outcome = before;
     outcome["cycles"] = z80_run(cpu, 1);
-    for (const auto& [name, number] : z80_register_names) outcome[name] = z80_get_reg(cpu, number) / z80_scale(number);
+    for (const auto& [name, number] : z80_register_names)
+        outcome[name] = z80_get_reg(cpu, number) / z80_scale(number);
     for_each_cell(outcome, [](u32 address, u32& value) { value = std::exchange(z80_cell(address), 0); });
 
     // The core writes its RAM without a callback, so a stray write shows only as a byte left over.

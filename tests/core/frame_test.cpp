@@ -1,0 +1,98 @@
+#include "core/frame.h"
+#include "core/pads.h"
+#include "core/processors.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+// The program counts horizontal interrupts in D4 and vertical ones in D6, and otherwise only waits.
+struct Frame : Console {
+    void start(const char* region = "U", const std::vector<u16>& loop = {0x60FE}) {
+        insert(Image{}
+                   .text(0x1F0, region)
+                   .words(0x70, {0, 0x300, 0, 0, 0, 0x310})
+                   .words(0x300, {0x5284, 0x4E73})
+                   .words(0x310, {0x5286, 0x4E73})
+                   .program({0x46FC, 0x2000})
+                   .words(0x204, loop));
+    }
+};
+
+TEST_F(Frame, TheHorizontalInterruptComesEveryRegister10PlusOneLines) {
+    for (const auto& [interval, count] : {std::pair{0, 225U}, {1, 112U}, {99, 2U}, {224, 1U}, {225, 0U}}) {
+        start();
+        set_register(0, 0x14);
+        set_register(1, 0x24);
+        set_register(10, interval);
+        run(1);
+        EXPECT_EQ(m68k_main_cpu.dreg(4), count);
+        EXPECT_EQ(m68k_main_cpu.dreg(6), 1U);
+    }
+}
+
+TEST_F(Frame, BothDriversGiveEachProcessorItsTime) {
+    const struct {
+        const char* region;
+        u32 mode;
+        bool by_lines;
+        s32 m68k, z80;
+    } cases[] = {
+        {"U", 0x24, true, 127856, 59674},  {"E", 0x24, true, 152256, 71027},
+        {"E", 0x2C, true, 152256, 71027},  {"U", 0x24, false, 127856, 59736},
+        {"E", 0x24, false, 146184, 71136}, {"E", 0x2C, false, 152256, 71136},
+    };
+    for (const auto& c : cases) {
+        start(c.region, {0x5280, 0x60FC}); // counts in D0
+        assign_bits(emu_options, emu_opt_accurate, c.by_lines);
+        set_register(1, c.mode);
+        start_z80({0x03, 0x18, 0xFD}); // counts in BC, in 18 cycles
+        run(1);
+        EXPECT_EQ(m68k_cycles_aim, c.m68k);
+        EXPECT_NEAR(m68k_main_cpu.dreg(0) * 18, c.m68k, 150);
+        EXPECT_NEAR(z80_cpu.bc * 18, c.z80,
+                    c.by_lines ? 18 : c.z80 / 25); // blocks drop each line's overshoot
+        EXPECT_EQ(m68k_main_cpu.dreg(6), 1U);
+        EXPECT_EQ(sound.size(), Nalo.m.pal ? 2U * 882 : 2U * 735);
+    }
+}
+
+TEST_F(Frame, TheBlockDriverLeavesAWaitingProgramAlone) {
+    start();
+    clear_bits(emu_options, emu_opt_accurate | emu_opt_fm);
+    set_register(1, 0x24);
+    run(2);
+    EXPECT_EQ(m68k_cycles_aim, 16 * 6841 + 72 + 9164); // the second block of the blanking is not even counted
+    EXPECT_EQ(m68k_main_cpu.dreg(6), 2U);
+    EXPECT_EQ(sound.size(), 2U * 2 * 735);
+}
+
+TEST_F(Frame, EnablingAMaskedInterruptOverAndOverStillEndsIt) {
+    insert(Image{}.program({0x41F9, 0xC0, 4, 0x303C, 0x8124, 0x3080, 0x60FC})); // MOVE.W D0,(A0) for ever
+    run(3);
+    EXPECT_EQ(m68k_main_cpu.irql, 6);
+}
+
+TEST_F(Frame, AZ80ThatKeepsTheVdpStallingCannotOverflowTheClock) {
+    clear_bits(emu_options, emu_opt_accurate);
+    start_dma(0, 0, 1, 0);
+    Nalo.m.z80_bank = 0xC00000 >> 15;
+    start_z80({0x3E, 0xC0, 0x32, 0x04, 0x80, 0x18, 0xFB}); // C0C0 twice is a command with DMA
+    run(30);
+    EXPECT_LE(m68k_cycles_done, 2 * longest_stall);
+}
+
+// probe.s says what each word is.
+TEST_F(Frame, RealCodeFindsWhatGamesRelyOn) {
+    insert("probe");
+    run(14, pad_left | pad_start | pad_b | pad_z);
+    const auto finding = [](u32 number) { return read16(0xFF0000 + 2 * number); };
+    EXPECT_EQ(finding(0), 224U);
+    EXPECT_NEAR(finding(1), 225, 1);
+    EXPECT_NEAR(finding(2), 1020.0 / 102 + 2, 1); // with the two lines of the code around it
+    EXPECT_NEAR(finding(3), 1020.0 / 24 + 2, 1);
+    EXPECT_GT(finding(4), 150U);
+    EXPECT_EQ(finding(5), 0x33U);
+    EXPECT_EQ(finding(6), pad_left | pad_start | pad_b | pad_z);
+}
+
+} // namespace

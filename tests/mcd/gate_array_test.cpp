@@ -1,0 +1,143 @@
+#include "mcd/sub_cpu.h"
+#include "tests/mcd/fixture.h"
+
+namespace {
+
+using GateArray = MegaCd;
+
+TEST_F(GateArray, PrgRamIsInTheMainCpusWindowOnlyWhileTheSubCpuIsHeld) {
+    write8(main_regs + 3, 0x80);
+    write16(0x020010, 0x1234);
+    EXPECT_EQ(sub.read16(0x040010), 0x1234U);
+    write8(main_regs + 1, 1);
+    write16(0x020010, 0x5678);
+    EXPECT_EQ(read16(0x020010), 0U);
+    write8(main_regs + 1, 3);
+    EXPECT_EQ(read16(0x020010), 0x1234U);
+
+    write8(main_regs + 2, 1); // protects the first 256 bytes
+    sub.write16(0xFE, 1);
+    sub.write16(0x100, 2);
+    EXPECT_EQ(sub.read32(0xFE), 2U);
+}
+
+TEST_F(GateArray, EachSideWritesOnlyItsOwnRegisters) {
+    write16(main_regs + 0x0E, 0x1234);
+    sub.write16(sub_regs + 0x0E, 0x5678);
+    EXPECT_EQ(read16(main_regs + 0x0E), 0x1278U);
+    write8(main_regs + 0x0F, 0x81); // the other side's flag lands in one's own, rotated
+    sub.write8(sub_regs + 0x0E, 0x03);
+    EXPECT_EQ(sub.read16(sub_regs + 0x0E), 0x0381U);
+
+    write32(main_regs + 0x1E, 0x11112222);
+    sub.write32(sub_regs + 0x1E, 0x33334444);
+    EXPECT_EQ(read32(main_regs + 0x1E), 0x11114444U);
+
+    write16(main_regs + 6, 0xFD0C);
+    EXPECT_EQ(read32(0x70), 0xFFFFFD0CU);
+
+    sub.write32(sub_regs + 0x4C, 0x00218001);
+    EXPECT_EQ(make_long(sub.read16(sub_regs + 0x50), sub.read16(sub_regs + 0x56)), 0x21111112U);
+}
+
+TEST_F(GateArray, AHandOverReachesTheSubCpuWhenTheLineEnds) {
+    write8(main_regs + 3, DMNA);
+    EXPECT_EQ(std::pair(read8(main_regs + 3), sub.read8(sub_regs + 3)), std::pair(u32{DMNA}, u32{RET}));
+    run(1);
+    const std::pair<u32, u32> sub_writes[] = {
+        {0, DMNA}, {RET, RET},         {0, RET}, {mode_1M | RET, mode_1M | RET},
+        {0, DMNA}, {mode_1M, mode_1M}, {0, RET},
+    };
+    for (const auto& [written, mode] : sub_writes) {
+        sub.write8(sub_regs + 3, written);
+        EXPECT_EQ(read8(main_regs + 3), mode);
+    }
+}
+
+TEST_F(GateArray, In1MModeEachCpuHasEverySecondWord) {
+    write32(0x200000, 0x11112222);
+    write32(0x23FFFC, 0x33334444);
+    sub.write8(sub_regs + 3, mode_1M);
+    EXPECT_EQ(make_long(read16(0x200000), read16(0x21FFFE)), 0x11113333U);
+    EXPECT_EQ(make_long(sub.read16(0x0C0000), sub.read16(0x0DFFFE)), 0x22224444U);
+    sub.write8(sub_regs + 3, mode_1M | RET);
+    EXPECT_EQ(read16(0x200000), 0x2222U);
+    EXPECT_EQ(m68k_main_cpu.fetch_map[0x20][0], 0x2222);
+
+    core_reset(Reset::soft); // back to 2M mode, with what it held
+    EXPECT_EQ(read32(0x23FFFC), 0x33334444U);
+}
+
+TEST_F(GateArray, TheCellViewRunsDownTheColumnsOfEachStrip) {
+    sub.write8(sub_regs + 3, mode_1M);
+    const struct {
+        u32 unit, line, column;
+    } cases[] = {
+        {1, 1, 0},          {0x100, 0, 1},      {0x4081, 0x101, 1},
+        {0x6042, 0x182, 1}, {0x7023, 0x1C3, 1}, {0x7FFF, 0x1FF, 63},
+    };
+    for (const auto& c : cases) {
+        write16(0x220002 + 4 * c.unit, c.unit);
+        EXPECT_EQ(read16(0x200002 + 256 * c.line + 4 * c.column), c.unit);
+    }
+    start_dma(0x220004 + 2, 2, 1, 0); // word RAM answers one word late
+    EXPECT_EQ(Nalo.vram[1], 1);
+}
+
+TEST_F(GateArray, TheDotViewWritesPixelsByThePriorityMode) {
+    for (const auto& [priority, result] : {std::pair{0, 0x0709U}, {1, 0x5509U}, {2, 0x5709U}}) {
+        sub.write8(sub_regs + 3, mode_1M | priority << 3);
+        sub.write16(0x0C0000, 0x5500);
+        sub.write32(0x080000, 0x00070009);
+        EXPECT_EQ(sub.read16(0x0C0000), result);
+        EXPECT_EQ(sub.read16(0x080002), 0x0009U);
+    }
+}
+
+TEST_F(GateArray, InterruptsWaitTheirTurn) {
+    start_idle_sub(0x24);
+    write8(main_regs, 1);
+    s68k_interrupt(s68k_irq_drive); // masked, so it is passed over once another has been served
+    s68k_interrupt(s68k_irq_controller);
+    run(1);
+    EXPECT_EQ(std::pair(sub.dreg(7), sub.dreg(6)), std::pair(2U, 2U));
+}
+
+TEST_F(GateArray, TimerAndStopwatchCountIn30MicrosecondSteps) {
+    start_idle_sub(0x08);
+    sub.write8(sub_regs + 0x31, 100);
+    run(60);
+    EXPECT_NEAR(sub.dreg(7), 1e6 / 30.72 / 100, 1);
+    EXPECT_NEAR(read16(main_regs + 0x0C), 1e6 / 30.72, 2);
+}
+
+TEST_F(GateArray, APollingSubCpuIsStoppedUntilTheMainCpuAnswers) {
+    for (const bool lock_step : {true, false}) {
+        insert(Image::mega_cd());
+        assign_bits(emu_options, emu_opt_mcd_sync, lock_step);
+        start_sub(
+            {0x5280, 0x4A38, 0x800E, 0x67F8, 0x7201, 0x60FE}); // counts in D0 while the flag is 0; D1 = 1
+        run(2);
+        EXPECT_EQ(sub.dreg(0), 18U);
+        write8(main_regs + 0x0E, 1);
+        run(1);
+        EXPECT_EQ(sub.dreg(1), 1U);
+    }
+}
+
+TEST_F(GateArray, BothBackupMemoriesOutliveASoftReset) {
+    EXPECT_EQ(std::pair(sub.read8(0xFE3F81), sub.read8(0xFE3FE1)), std::pair(0x5FU, u32{'R'}));
+    EXPECT_EQ(read16(0x400000), 3U);
+    sub.write8(0xFE0001, 0x12);
+    write8(0x600001, 0x99);
+    EXPECT_EQ(read16(0x600000), 0U);
+    write8(0x7FFFFF, 1);
+    write8(0x600001, 0x34);
+
+    core_reset(Reset::soft);
+    EXPECT_EQ(make_word(sub.read8(0xFE0000), read8(0x600000)), 0x1234);
+    core_reset(Reset::hard);
+    EXPECT_EQ(make_word(sub.read8(0xFE0000), read8(0x600000)), 0);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "tests/support/fixture.h"
+#include "video/dma.h"
+
+namespace {
+
+struct Vdp : Console {
+    // Puts the 68000 that far into a line of the picture, with the display on.
+    static void enter_line(s16 line, s32 cycles = 0) {
+        set_register(1, 0x54);
+        vdp_end_vblank();
+        Nalo.m.scanline = line;
+        m68k_cycles_done = 0;
+        m68k_cycles_aim = cycles_per_line;
+        m68k_main_cpu.cycles_left = cycles_per_line - cycles;
+    }
+};
+
+TEST_F(Vdp, EachMemoryIsWrittenAndReadThroughTheDataPort) {
+    for (const auto& [write, read] : {std::pair{1, 0}, {3, 8}, {5, 4}}) {
+        command(write, 0xC010);
+        write32(vdp_data, 0x01230456 + write);
+        command(read, 0xC010);
+        EXPECT_EQ(read32(vdp_data), 0x01230456U + write);
+    }
+    command(1, 0x21);
+    write16(vdp_data, 0x1234);
+    EXPECT_EQ(Nalo.vram[0x10], 0x3412);
+}
+
+TEST_F(Vdp, HalfACommandIsFinishedByWhateverComesNext) {
+    command(1, 0x4000);
+    write16(vdp_control, 0x4020);
+    write16(vdp_data, 0xAAAA); // with the last command's second word
+    EXPECT_EQ(Nalo.vram[0x4020 / 2], 0xAAAA);
+
+    write16(vdp_control, 0x4000);
+    set_register(7, 1);
+    EXPECT_EQ(vdp_backdrop(), 0);
+    write16(vdp_control, 0x4000);
+    read16(vdp_control);
+    set_register(7, 2);
+    EXPECT_EQ(vdp_backdrop(), 2);
+}
+
+TEST_F(Vdp, TheUpperRegistersNeedMode5) {
+    set_register(1, 0);
+    set_register(15, 8);
+    EXPECT_EQ(vdp_increment(), 2U);
+}
+
+TEST_F(Vdp, TheFifthWriteInALineStallsThe68000) {
+    enter_line(10);
+    for (const s32 lost : {0, 0, 0, 0, 32, 64}) {
+        write16(vdp_data, 0);
+        EXPECT_EQ(m68k_cycles_done, lost);
+    }
+    EXPECT_EQ(read16(vdp_control), 0x3500U); // full, but only once
+    EXPECT_EQ(read16(vdp_control), 0x3400U);
+}
+
+TEST_F(Vdp, EnablingAPendingInterruptOnlyEverShortensTheSlice) {
+    for (const auto& [left, after] : {std::pair{300, 24}, {10, 10}}) {
+        enter_line(10, cycles_per_line - left);
+        Nalo.video.pending_ints = vdp_pending_vertical;
+        m68k_main_cpu.irql = 0;
+        set_register(1, 0x74);
+        EXPECT_EQ(m68k_main_cpu.irql, 6);
+        EXPECT_EQ(m68k_main_cpu.cycles_left, after);
+    }
+}
+
+TEST_F(Vdp, TheCounterFollowsTheBeam) {
+    const struct {
+        u32 mode;
+        bool pal;
+        s16 line;
+        s32 cycles;
+        u32 counter;
+    } cases[] = {
+        {0x81, false, 0, 0, 0x0007},    {0x81, false, 234, 403, 0xEAB0}, {0x81, false, 235, 404, 0xE5E4},
+        {0x00, true, 300, 404, 0xF4E8}, {0x87, false, 200, 471, 0x9100},
+    };
+    for (const auto& c : cases) {
+        set_register(12, c.mode);
+        Nalo.m.pal = c.pal;
+        enter_line(c.line, c.cycles);
+        EXPECT_EQ(read16(0xC00008), c.counter);
+        EXPECT_EQ(bit(read16(vdp_control), 2), c.cycles > 400);
+    }
+}
+
+TEST_F(Vdp, ATransferEndsWithItsSourceOrWithASmallMemory) {
+    Nalo.ram.cells.fill(0x0E02);
+    start_dma(0xFFFF00, 0x100, 1, 0x1000);
+    EXPECT_EQ(Nalo.video.address, 0x1100);
+    EXPECT_EQ(Nalo.vram[0x10FE / 2], 0x0E02);
+
+    start_dma(0xFF0000, 0, 3, 0x70);
+    EXPECT_EQ(Nalo.video.address, 0x80);
+    EXPECT_EQ(std::count(Nalo.cram.cells.begin(), Nalo.cram.cells.end(), 0x0E02), 8);
+
+    start_dma(0x150, 2, 1, 0xFFFF); // odd, and wrapping
+    EXPECT_EQ(make_long(Nalo.vram[0x7FFF], Nalo.vram[0]),
+              make_long(make_word('E', 'T'), make_word('T', 'S')));
+
+    start_dma(0x100000, 2, 1, 0x2000); // beyond the image
+    EXPECT_EQ(Nalo.video.address, 0x2000);
+}
+
+TEST_F(Vdp, ATransferIsPaidForLineByLine) {
+    start_dma(0xFF0000, 300, 1, 0); // blanked, forty columns: 102 words a line
+    EXPECT_EQ(m68k_main_cpu.cycles_left, -488);
+    EXPECT_EQ(core_dma_line_cost(), 488);
+    EXPECT_EQ(core_dma_line_cost(), 96 * 1224 / 256);
+    EXPECT_EQ(Nalo.m.dma_words, 0);
+}
+
+TEST_F(Vdp, FillAndCopyWorkOnBytesAndKeepItBusy) {
+    set_register(15, 1);
+    start_dma(0x1000000, 3, 1, 0xFFFE);
+    write16(vdp_data, 0xAB12);
+    EXPECT_EQ(make_long(Nalo.vram[0x7FFF], Nalo.vram[0]), 0xAB12ABABU);
+    EXPECT_EQ(Nalo.video.address, 2);
+
+    set_register(15, 2);
+    start_dma(0x1800000 + 2 * 0xFFFE, 0x40, 0, 0x100); // stops at the end of VRAM
+    EXPECT_EQ(make_long(Nalo.vram[0x80], Nalo.vram[0x81]), 0x001200ABU);
+    EXPECT_EQ(Nalo.video.address, 0x104);
+    EXPECT_TRUE(bit(read16(vdp_control), 1));
+    run(1);
+    EXPECT_FALSE(bit(read16(vdp_control), 1));
+}
+
+} // namespace
