@@ -27,6 +27,7 @@ bool audio_device_open(audio_format format) {
 void audio_device_close() {
     if (device != 0) SDL_CloseAudioDevice(device);
     if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_TLSCleanup(); // SDL does that by itself only for the threads that it made
     device = 0;
     started = false;
 }
