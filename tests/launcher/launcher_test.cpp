@@ -30,13 +30,13 @@ struct Launcher : testing::Test, TempFolder {
 
 TEST_F(Launcher, AloneItRegistersTheFileClass) {
     const std::string self = home / "brisko";
+    const std::string icon = "[Pelmora\\DefaultIcon]\n@=" + self + ",-102\n";
+    const std::string command = "[Pelmora\\Shell\\Open\\Command]\n@=\"" + self + "\" \"%1\"\n";
+    const std::string keys = "[.smd]\n@=Pelmora\n[Pelmora]\n@=smd\nEditFlags=0x10000\n" + icon +
+                             "[Pelmora\\Shell]\n[Pelmora\\Shell\\Open]\n" + command;
     for (int time = 0; time < 2; ++time) {
         EXPECT_EQ(run(), ends(0, "Регистрация расширений успешно завершена!\n"));
-        EXPECT_EQ(
-            read_file(path / "data/durvane/classes.txt"),
-            "[.smd]\n@=Pelmora\n[Pelmora]\n@=smd\nEditFlags=0x10000\n[Pelmora\\DefaultIcon]\n@=" + self +
-                ",-102\n[Pelmora\\Shell]\n[Pelmora\\Shell\\Open]\n[Pelmora\\Shell\\Open\\Command]\n@=\"" +
-                self + "\" \"%1\"\n");
+        EXPECT_EQ(read_file(path / "data/durvane/classes.txt"), keys);
     }
 }
 
