@@ -83,6 +83,11 @@ void run_blanking(const block_plan& plan, s32 line) {
     }
 }
 
+void draw_picture() {
+    if (option(emu_opt_full_frame)) return draw_full_frame();
+    draw_all_lines();
+}
+
 } // namespace
 
 void core_frame_fast() {
@@ -93,7 +98,7 @@ void core_frame_fast() {
                                              : block_plan{2, 19, 9164};
     begin_frame();
     run_picture(picture);
-    if (!core_skip_render) option(emu_opt_full_frame) ? draw_full_frame() : draw_all_lines();
+    if (!core_skip_render) draw_picture();
     if (!option(emu_opt_fm)) sound_flush();
 
     vdp_begin_vblank();

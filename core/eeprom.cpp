@@ -65,7 +65,8 @@ void clock_falls(bool sda) {
         if (!has_device_byte()) return take_address_bit(sda);
         Nalo.m.eeprom_slave = Nalo.m.eeprom_slave << 1 | sda;
     } else if (!reading()) {
-        clock > end_of_preamble() ? take_data_bit(sda) : take_address_bit(sda);
+        if (clock < end_of_preamble()) return take_address_bit(sda);
+        take_data_bit(sda);
     }
 }
 
@@ -80,8 +81,9 @@ void eeprom_clock() {
         // With the clock high, a falling data line is a start and a rising one a stop.
         if (sda != sram_flag(seen_sda)) assign_bits(reg, in_transfer, !sda);
         if (!sda && sram_flag(seen_sda)) Nalo.m.eeprom_cycle = 0;
-    } else if (sram_flag(in_transfer) && scl != sram_flag(seen_scl)) {
-        scl ? clock_rises() : clock_falls(sda);
+    } else if (sram_flag(in_transfer)) {
+        if (scl) clock_rises();
+        if (sram_flag(seen_scl)) clock_falls(sda);
     }
     assign_bits(reg, seen_scl, scl);
     assign_bits(reg, seen_sda, sda);

@@ -1,7 +1,7 @@
 // The Z80's view of the console.
 //
-//   0000  RAM, twice    4000  YM2612    6000  bank register    7F11  SN76496    8000  32 KB of the 68000's
-//   map
+//   0000  RAM, twice    6000  bank register    8000  32 KB of the 68000's map
+//   4000  YM2612        7F11  SN76496
 #pragma once
 
 #include "common/types.h"

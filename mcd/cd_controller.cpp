@@ -89,9 +89,10 @@ void cdc_dma_step(u32 destination) {
         block_copy16(&mcd.pcm_ram[offset], source, std::min(words, (mcd.pcm_ram.size() - offset) / 2));
     } else if (destination == cdc_to_prg_ram) {
         copy_to(by_address(mcd.prg_ram), address * unit, source, words);
+    } else if (in_1M_mode()) {
+        copy_to(sub_bank(), address * unit, source, words);
     } else {
-        in_1M_mode() ? copy_to(sub_bank(), address * unit, source, words)
-                     : copy_to(word_ram2M(), address * unit, source, words);
+        copy_to(word_ram2M(), address * unit, source, words);
     }
 
     s68k_regs_store_swapped(mcd_reg_cdc_dma, address + 2 * words / unit);

@@ -223,7 +223,11 @@ void cdd_tick() {
     constexpr s32 winding_speed = 10;
     if (drive.cdd_flags & cdd_reading) {
         show_data_track(drive.current_track == 1);
-        drive.seek_delay != 0 ? void(--drive.seek_delay) : cdimg_read_sector();
+        if (drive.seek_delay != 0) {
+            --drive.seek_delay;
+        } else {
+            cdimg_read_sector();
+        }
     }
     if (std::exchange(drive.status_ready, 0)) cdd_export_status();
     if (drive.drive_status == drive_fast_forward) move_to(drive.current_lba + winding_speed);

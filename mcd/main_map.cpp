@@ -30,13 +30,13 @@ inline const u16* memory_at(u32 address) {
 }
 
 u32 mcd_other_read16(u32 address, int access_bits) {
-    return is_gate_array(address) ? mcd_m68k_regs_read16(address)
-                                  : mcd_backup_cart_read16(address, access_bits);
+    if (is_gate_array(address)) return mcd_m68k_regs_read16(address);
+    return mcd_backup_cart_read16(address, access_bits);
 }
 
 void mcd_other_write8(u32 address, u32 value, int /*access_bits*/) {
-    is_gate_array(address) ? mcd_m68k_regs_write8(address, low_byte(value))
-                           : mcd_backup_cart_write8(address, low_byte(value));
+    if (is_gate_array(address)) return mcd_m68k_regs_write8(address, low_byte(value));
+    mcd_backup_cart_write8(address, low_byte(value));
 }
 
 void mcd_io_write16(u32 address, u32 value) {
@@ -58,8 +58,8 @@ u32 mcd_m68k_read16(u32 address) {
 u32 mcd_m68k_read32(u32 address) {
     if (bus_is_work_ram(address)) return work_ram().read_long(address);
     address = bus_even(address);
-    if (address >= 0xC00000)
-        return bus_read_halves(address, vdp_port_read); // for a long, all of this is the VDP
+    // For a long, all that lies between here and work RAM is the VDP.
+    if (address >= 0xC00000) return bus_read_halves(address, vdp_port_read);
     return bus_read_halves(address, mcd_m68k_read16);
 }
 

@@ -61,6 +61,7 @@ void cdbuf_read(u8* dest, s32 lba) {
     ++cdbuf_reads;
     if (!cdbuf_data) return read_sector(dest, lba);
     const bool hit = cdbuf_start && lba >= *cdbuf_start && lba - *cdbuf_start < capacity;
-    hit ? void(++cdbuf_hits) : refill(lba);
+    cdbuf_hits += hit;
+    if (!hit) refill(lba);
     block_copy32(dest, cdbuf_data[lba - *cdbuf_start].data(), data_sector_size / 4);
 }

@@ -136,8 +136,7 @@ bool mcd_write_chunk(const chunk& next, std::FILE* file) {
 
 using chunk_set = std::bitset<256>;
 
-// Reads the `wanted` chunks over `copy`, until the file ends or `enough` of them have come, and notes which
-// did.
+// Reads the `wanted` chunks over `copy`, until the file ends or `enough` of them have been `found`.
 bool read_chunks(std::FILE* file, machine_copy& copy, const chunk_set& wanted, size_t enough,
                  chunk_set& found) {
     file_header header;

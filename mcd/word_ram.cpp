@@ -64,7 +64,8 @@ void mcd_wram_sub_write(u8 value) {
         if (mode & RET) clear_bits(mode, DMNA);
     }
 
-    if (changed & mode_1M) mode& mode_1M ? mcd_wram_2M_to_1M(mcd.word_ram) : mcd_wram_1M_to_2M(mcd.word_ram);
+    if (changed & mode & mode_1M) mcd_wram_2M_to_1M(mcd.word_ram);
+    if (changed & old & mode_1M) mcd_wram_1M_to_2M(mcd.word_ram);
     mcd_wram_fetch_update(mode);
     memory_mode() = mode;
 }

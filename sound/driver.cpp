@@ -52,7 +52,8 @@ void spread_many_samples(s32 lines) {
 
 void sound_build_dac_table() {
     const s32 lines = core_frame_lines();
-    sound_len <= lines ? spread_few_samples(lines) : spread_many_samples(lines);
+    if (sound_len <= lines) return spread_few_samples(lines);
+    spread_many_samples(lines);
 }
 
 void write_dac_samples(s32 line) {

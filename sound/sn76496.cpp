@@ -116,7 +116,11 @@ void psg_write(u8 value) {
     const bool is_tone = number % 2 == 0 && number != noise_control;
 
     s32& reg = psg.registers[number];
-    is_tone && !latch ? replace_bits(reg, 0x3F0, value << 4) : replace_bits(reg, 0x00F, value);
+    if (is_tone && !latch) {
+        replace_bits(reg, 0x3F0, value << 4);
+    } else {
+        replace_bits(reg, 0x00F, value);
+    }
 
     if (is_tone) {
         psg.period[channel] = psg.update_step * std::max(reg, 1);

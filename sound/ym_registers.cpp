@@ -123,7 +123,11 @@ void write_keys(u8 value) {
     if (!channel) return;
     u32 key = 4;
     for (const u32 op : {op1, op2, op3, op4}) {
-        bit(value, key++) ? ym_key_on(*channel, channel->slots[op]) : ym_key_off(channel->slots[op]);
+        if (bit(value, key++)) {
+            ym_key_on(*channel, channel->slots[op]);
+        } else {
+            ym_key_off(channel->slots[op]);
+        }
     }
 }
 
@@ -152,8 +156,7 @@ void write_data(u32 address, u8 value) {
     }
 }
 
-// Time is counted in 64ths of a line. `number` is the timer's bit in the status and in the mode's three
-// pairs.
+// Time is in 64ths of a line. `number` is the timer's bit in the status and in each of the mode's pairs.
 void step_timer(ym_timer& timer, u32 period, u32 number) {
     if (!bit(ym.opn.ym_mode, number)) return;
     timer.count += 64;

@@ -7,15 +7,16 @@
 
 namespace {
 
+// What an envelope moves by, on each of eight steps in turn.
+// clang-format off
 constexpr std::array<std::array<u8, 8>, 19> ym_eg_inc = {{
-    {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 1, 1, 1},
-    {0, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2},
-    {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2}, {2, 2, 2, 2, 2, 2, 2, 2},
-    {2, 2, 2, 4, 2, 2, 2, 4}, {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4},
-    {4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8},
-    {4, 8, 8, 8, 4, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8}, {16, 16, 16, 16, 16, 16, 16, 16},
-    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1},
+    {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2},
+    {2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4}, {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4},
+    {4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
+    {8, 8, 8, 8, 8, 8, 8, 8}, {16, 16, 16, 16, 16, 16, 16, 16}, {0, 0, 0, 0, 0, 0, 0, 0},
 }};
+// clang-format on
 constexpr ym_rate instant_attack = {ym_eg_inc[17], 0};
 
 // The chip's rates 0-63 stand at 32-95, so that a register's 0 stays at rest whatever key scaling adds.
@@ -33,13 +34,15 @@ constexpr auto ym_eg_rates = [] {
     return rates;
 }();
 
+// By detune and key code.
+// clang-format off
 constexpr std::array<std::array<u8, 32>, 4> ym_dt_source = {{
     {},
     {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 8, 8},
     {1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
-    {2, 2, 2, 2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  6,  6,  7,
-     8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
+    {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 }};
+// clang-format on
 
 constexpr std::array<u8, 16> ym_fktable = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3, 3};
 constexpr std::array<u8, 8> ym_lfo_samples_per_step = {108, 77, 71, 67, 62, 44, 8, 5};
@@ -64,8 +67,7 @@ std::array<u32, 4096> ym_fn_table;
 constexpr u32 halve_rounding_up(u32 value) { return (value + 1) / 2; }
 
 void build_operator_table() {
-    // Both are in 256ths of a doubling: the attenuation along a quarter of a sine, and the amplitude it
-    // leaves.
+    // The attenuation along a quarter of a sine, in 256ths of a halving, and the amplitude that each leaves.
     std::array<u32, 256> ym_sin_tab{};
     std::array<u32, 256> ym_tl_tab{};
     for (u32 i = 0; i < 256; ++i) {
@@ -91,8 +93,8 @@ void ym_init_tables() {
 
 void ym_set_prescaler(s32 clock, s32 rate) {
     constexpr double clocks_per_sample = 144;
-    const double freqbase =
-        static_cast<double>(clock) / rate / clocks_per_sample; // chip samples to one of ours
+    // The chip's samples to one of ours.
+    const double freqbase = static_cast<double>(clock) / rate / clocks_per_sample;
 
     eg_timer_add = static_cast<u32>(freqbase * 65536);
     for (u32 i = 0; i < ym_fn_table.size(); ++i) ym_fn_table[i] = static_cast<u32>(i * freqbase * 2048);

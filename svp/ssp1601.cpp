@@ -11,9 +11,30 @@ ssp_context& ssp = svp.ssp;
 // Of ST's four flags, only Z and N are ever set. Arithmetic clears the other two, and logic leaves them.
 enum : u16 { flag_z = 0x2000, flag_n = 0x8000, logic_flags = 0, arithmetic_flags = 0x5000 };
 
-// An opcode's top seven bits: an operation, and then the form of its operand.
+// An opcode's top seven bits are its group. d and s are registers, ri is a pointer, and adr a word of RAM.
+enum : u32 {
+    ld_d_s = 0x00,
+    ld_d_pointed = 0x01, // ld d, (ri)
+    ld_pointed_s = 0x02, // ld (ri), s
+    ld_a_adr = 0x03,
+    ldi_d = 0x04,
+    ld_d_indirect = 0x05, // ld d, ((ri))
+    ldi_pointed = 0x06,
+    ld_adr_a = 0x07,
+    ld_d_ri = 0x09,
+    ld_ri_s = 0x0A,
+    ldi_ri = 0x0C, // and the next three
+    mpys = 0x1B,
+    call = 0x24,
+    ld_d_program = 0x25, // ld d, (A)
+    bra = 0x26,
+    mod = 0x48,
+    mpya = 0x4B,
+    mld = 0x5B,
+};
+
+// A calculation's group is an operation plus the form of its operand.
 enum : u32 { sub = 0x10, cmp = 0x30, add = 0x40, bit_and = 0x50, bit_or = 0x60, eor = 0x70 };
-enum : u32 { mpys = 0x1B, mpya = 0x4B, mld = 0x5B };
 enum : u32 {
     from_register = 0,
     pointed = 1,
@@ -173,10 +194,10 @@ void load_from_register(u16 op) {
     }
 }
 
-void branch(u16 op, bool call) {
+void branch(u16 op, bool returns) {
     const u16 target = fetch();
     if (!condition_holds(op)) return;
-    if (call) ssp_write_stack(pc());
+    if (returns) ssp_write_stack(pc());
     ssp_write_pc(target);
 }
 
@@ -211,37 +232,41 @@ void calculate(u32 x) {
     if constexpr (Operation == eor) set_flags(ssp.a ^= x, logic_flags);
 }
 
-// A group is an opcode's top seven bits. Those not named here do nothing.
+constexpr bool is_multiplication(u32 group) { return group == mpys || group == mpya || group == mld; }
+
+// The groups that are not named here do nothing.
 template <u32 Group>
 void execute(u16 op) {
     if constexpr (is_calculation(Group)) calculate<Group & 0x70>(operand<Group & 0x0F>(op));
-    if constexpr (Group == 0x00) load_from_register(op);                 // ld d, s
-    if constexpr (Group == 0x01) load(op, ssp_ptr_read(pointer_of(op))); // ld d, (ri)
-    if constexpr (Group == 0x02)
-        ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op));                    // ld (ri), s
-    if constexpr (Group == 0x03) ssp.a = make_long(ssp.dsp_ram[op], ssp.a);                  // ld A, adr
-    if constexpr (Group == 0x04) load(op, fetch());                                          // ldi d, imm
-    if constexpr (Group == 0x05) load(op, ssp_ptr_read_program(pointer_of(op)));             // ld d, ((ri))
-    if constexpr (Group == 0x06) ssp_ptr_write(pointer_of(op), fetch());                     // ldi (ri), imm
-    if constexpr (Group == 0x07) ssp.dsp_ram[op] = high_word(ssp.a);                         // ld adr, A
-    if constexpr (Group == 0x09) load(op, pointer_of(op).value());                           // ld d, ri
-    if constexpr (Group == 0x0A) pointer_of(op).value() = read_register(bits(op, 7, 4), op); // ld ri, s
-    if constexpr (Group >> 2 == 3) ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);             // ldi ri, simm
-    if constexpr (Group == 0x24) branch(op, true);                                           // call
-    if constexpr (Group == 0x25) load(op, svp.iram_rom[high_word(ssp.a)]);                   // ld d, (A)
-    if constexpr (Group == 0x26) branch(op, false);                                          // bra
-    if constexpr (Group == 0x48) modify_accumulator(op);                                     // mod
-    if constexpr (Group == mpys || Group == mpya || Group == mld) multiply<Group>(op);
+    if constexpr (is_multiplication(Group)) multiply<Group>(op);
+    if constexpr (Group == mod) modify_accumulator(op);
+    if constexpr (Group == bra || Group == call) branch(op, Group == call);
+
+    if constexpr (Group == ld_d_s) load_from_register(op);
+    if constexpr (Group == ld_d_pointed) load(op, ssp_ptr_read(pointer_of(op)));
+    if constexpr (Group == ld_d_indirect) load(op, ssp_ptr_read_program(pointer_of(op)));
+    if constexpr (Group == ld_d_ri) load(op, pointer_of(op).value());
+    if constexpr (Group == ld_d_program) load(op, svp.iram_rom[high_word(ssp.a)]);
+    if constexpr (Group == ldi_d) load(op, fetch());
+    if constexpr (Group == ld_pointed_s) ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op));
+    if constexpr (Group == ldi_pointed) ssp_ptr_write(pointer_of(op), fetch());
+    if constexpr (Group == ld_ri_s) pointer_of(op).value() = read_register(bits(op, 7, 4), op);
+    if constexpr ((Group & ~3U) == ldi_ri) ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);
+    if constexpr (Group == ld_a_adr) ssp.a = make_long(ssp.dsp_ram[op], ssp.a);
+    if constexpr (Group == ld_adr_a) ssp.dsp_ram[op] = high_word(ssp.a);
 }
 
-// The bits that are worth a handler for each of their values: the register, the pointers' codes, the
-// condition.
+// The bits that are worth a handler for each of their values.
 constexpr u32 decoded_bits(u32 group) {
-    if (group == 0x00 || group == mpys || group == mpya || group == mld) return 0x0FF;
-    if (group == 0x01 || group == 0x02 || group == 0x06) return 0x10F;
-    if (group == 0x04 || group == 0x24 || group == 0x25 || group == 0x26 || group == 0x48) return 0x0F0;
-    if (is_calculation(group) && group % 16 <= pointed) return group % 16 == pointed ? 0x10F : 0x00F;
-    return 0;
+    constexpr u32 low_field = 0x00F;  // a register or a pointer
+    constexpr u32 high_field = 0x0F0; // likewise, or a condition
+    constexpr u32 bank = 0x100;
+    if (group == ld_d_s || is_multiplication(group)) return high_field | low_field;
+    if (group == ld_d_pointed || group == ld_pointed_s || group == ldi_pointed) return bank | low_field;
+    if (group == ldi_d || group == ld_d_program || group == call || group == bra || group == mod)
+        return high_field;
+    if (is_calculation(group) && group % 16 == pointed) return bank | low_field;
+    return is_calculation(group) && group % 16 == from_register ? low_field : 0;
 }
 
 template <u32 Group, u32 Known>

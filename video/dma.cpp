@@ -98,7 +98,8 @@ void fill_bytes(u16 address, u32 count, u32 step, u8 value) {
 // A fill waits for its value, which comes through the data port.
 void vdp_command_dma() {
     if (!vdp_dma_enabled() || vdp_dma_kind() == vdp_dma_fill) return;
-    vdp_dma_kind() == vdp_dma_copy ? DmaCopy(vdp_dma_length()) : DmaSlow(vdp_dma_length());
+    if (vdp_dma_kind() == vdp_dma_copy) return DmaCopy(vdp_dma_length());
+    DmaSlow(vdp_dma_length());
 }
 
 void DmaFill(u16 data) {

@@ -55,7 +55,11 @@ void draw_full_strip(Plane plane, tile_queue& queue, const region& area) {
         for (s32 i = 0; i < area.columns.end - area.columns.first + start.extra_cells; ++i) {
             const name_word name{Nalo.vram[names + (start.column + i) % (1U << width_shift)]};
             const placed_tile tile{name, start.offset + i * cell_size, guard + top};
-            name.high_priority() ? void(queue.tiles[queue.count++] = tile) : draw_full_tile(tile);
+            if (name.high_priority()) {
+                queue.tiles[queue.count++] = tile;
+            } else {
+                draw_full_tile(tile);
+            }
         }
     }
 }

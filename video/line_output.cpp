@@ -23,12 +23,15 @@ constexpr u16 to_rgb565(u32 colour) {
     return (colour & 0x00F) << 12 | (colour & 0x0F0) << 3 | (colour & 0xF00) >> 7;
 }
 
+void set_shades(u32 index, u16 shadow, u16 highlight) {
+    draw_palette[pixel_shadow | index] = draw_palette[pixel_shadow | pixel_highlight | index] = shadow;
+    draw_palette[pixel_highlight | index] = highlight;
+}
+
 void build_bgr444(bool /*shaded*/) {
     for (u32 i = 0; i < cram_size; ++i) {
         draw_palette[i] = Nalo.cram[i];
-        draw_palette[pixel_shadow | i] = draw_palette[pixel_shadow | pixel_highlight | i] =
-            shadowed(Nalo.cram[i]);
-        draw_palette[pixel_highlight | i] = highlighted(Nalo.cram[i]);
+        set_shades(i, shadowed(Nalo.cram[i]), highlighted(Nalo.cram[i]));
     }
 }
 
@@ -37,14 +40,11 @@ void build_rgb565(bool shaded) {
     if (!shaded) return;
     for (u32 i = 0; i < cram_size; ++i) {
         const u16 colour = Nalo.cram.cells[i];
-        draw_palette[pixel_shadow | i] = draw_palette[pixel_shadow | pixel_highlight | i] =
-            to_rgb565(shadowed(colour));
-        draw_palette[pixel_highlight | i] = to_rgb565(highlighted(colour));
+        set_shades(i, to_rgb565(shadowed(colour)), to_rgb565(highlighted(colour)));
     }
 }
 
-// Load, look up, store: compilers that see more of this try vectors, which have no look-up and cost twice as
-// much.
+// Kept apart: a compiler that sees more tries vectors, which have no look-up and cost twice as much.
 [[gnu::noinline]] void look_up_pixels(u16* to, const u8* from, s32 count, const u16* palette) {
     for (const u16* end = to + count; to != end; to += 32, from += 32) {
 #pragma GCC unroll 32
@@ -64,7 +64,8 @@ void finish_through_palette(void (*build)(bool shaded), bool shaded) {
 }
 
 void draw_finish_bgr444(bool shaded) {
-    shaded ? finish_through_palette(build_bgr444, true) : look_up_colours(Nalo.cram.data());
+    if (shaded) return finish_through_palette(build_bgr444, true);
+    look_up_colours(Nalo.cram.data());
 }
 
 void draw_finish_rgb565(bool shaded) { finish_through_palette(build_rgb565, shaded); }

@@ -33,8 +33,7 @@ template <u32 TileRows, bool Shaded>
         name_word name{*next};
         if (name.value == blank) continue;
 
-        // Only ten bits of a name choose among the tall tiles, but the high pass takes the eleventh as the
-        // tenth.
+        // Ten bits of a name choose among the tall tiles, but the high pass folds the eleventh into them.
         if (interlaced && name.high_priority()) name.value |= bit(name.tile(), 10) << 9;
         const packed_row packed{name.row_number(row, TileRows)};
         if (packed.blank() && !(Shaded && name.high_priority())) {
@@ -66,8 +65,7 @@ inline void draw_plane_strip(Plane plane, u32 y, strip_start start, u32 count, b
     }
 }
 
-// Each pair of columns has a vertical scroll of its own. A cell cut by the screen's edge takes the first
-// pair's.
+// Each pair of columns has its own vertical scroll. A cell cut by the screen's edge takes the first pair's.
 void draw_plane_strip_vscroll(Plane plane, cell_range columns, strip_start start, bool shaded,
                               cell_queue& queue) {
     const u32 height_mask = plane_height_mask();

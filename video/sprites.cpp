@@ -85,8 +85,7 @@ private:
             seen_x1 = false;
             return true;
         }
-        // With the rank buffer, the sprites between the two have been drawn by the time that the second is
-        // met.
+        // With the rank buffer, the sprites between the two are drawn before the second is met, and stay.
         if (x0_on_line && !(draw_flags & draw_accurate_sprites)) line_sprite_count = shown_before_x0;
         x1_on_line = true;
         return !x0_on_line;

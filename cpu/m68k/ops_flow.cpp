@@ -60,7 +60,8 @@ void op_dbcc() {
 template <Condition C, Size S>
 void op_bcc() {
     if constexpr (S == Size::word) {
-        holds<C>() ? jump(branch_target<S>(), 10) : skip_displacement(12);
+        if (holds<C>()) return jump(branch_target<S>(), 10);
+        skip_displacement(12);
     } else if (holds<C>()) {
         m68k_pc += sign_extend<S>(m68k_opcode) & ~1U; // this one form raises no address error
         charge(10);
@@ -111,7 +112,11 @@ template <bool OnA7>
 void op_link() {
     u32& frame = cpu().areg(ea_register());
     const u32 top = stack_pointer() -= 4;
-    OnA7 ? write_downwards<Size::longword>(top, frame) : write<Size::longword>(top, frame);
+    if (OnA7) {
+        write_downwards<Size::longword>(top, frame);
+    } else {
+        write<Size::longword>(top, frame);
+    }
     frame = top;
     stack_pointer() = displaced(top);
     charge(16);

@@ -282,7 +282,11 @@ void op_ei(z80_context& cpu) {
 
 template <Index I>
 void op_bits_prefix(z80_context& cpu) {
-    I == Index::hl ? execute_bits(cpu) : execute_indexed_bits(cpu, operand_address<I>(cpu, 4));
+    if (I == Index::hl) {
+        execute_bits(cpu);
+    } else {
+        execute_indexed_bits(cpu, operand_address<I>(cpu, 4));
+    }
 }
 
 // After DD or FD, another prefix is left to begin an instruction of its own.

@@ -21,6 +21,13 @@ fs::path data_folder() {
     return home && home[0] ? fs::path{home} / ".local/share/durvane" : fs::path{};
 }
 
+void write_on_one_line(std::FILE* file, const std::string& text) {
+    for (const char letter : text) {
+        if (letter == '\n') std::fputc('\\', file);
+        std::fputc(letter == '\n' ? 'n' : letter, file);
+    }
+}
+
 bool write_key(std::FILE* file, const class_key& key) {
     std::fprintf(file, "[%s]\n", key.name.c_str());
     for (const class_value& value : key.values) {
@@ -28,9 +35,7 @@ bool write_key(std::FILE* file, const class_key& key) {
         if (const u32* number = std::get_if<u32>(&value.data)) {
             std::fprintf(file, "0x%X", *number);
         } else {
-            for (const char letter : std::get<fs::path>(value.data).native()) {
-                letter == '\n' ? std::fputs("\\n", file) : std::fputc(letter, file);
-            }
+            write_on_one_line(file, std::get<fs::path>(value.data));
         }
         std::fputc('\n', file);
     }
