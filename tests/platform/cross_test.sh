@@ -46,19 +46,21 @@ mkdir "$work/Мои игры" && cd "$_" || exit
 here="Z:${PWD//\//\\}"
 cp "$root"/build/windows/bin/{brisko.exe,mallek.exe,vantrel.dll} "$root"/build/windows/tests/platform/embedder.exe .
 
-check "a program that loads vantrel.dll gets frames" wine embedder.exe "$cartridges/demo.bin"
+embed() { wine embedder.exe "$1" 2> /dev/null; } # ALSA complains of having no device
+check "a program that loads vantrel.dll gets frames" embed "$cartridges/demo.bin"
 
 check "the launcher fails without a front-end" fails wine brisko.exe
 cp "$root"/build/windows/tests/platform/recorder.exe gui.exe
 check "the launcher registers" wine brisko.exe
-registered() { wine reg query "HKCR\\$1" "${@:3}" | grep -qE -- "$2"; }
+registered() { grep -qE -- "$2" <<< "$(wine reg query "HKCR\\$1" "${@:3}")"; }
 check ".smd is a Pelmora" registered .smd 'REG_SZ +Pelmora' /ve
 check "a Pelmora is an smd" registered Pelmora 'REG_SZ +smd' /ve
 check "that is safe to open" registered Pelmora 'REG_DWORD +0x10000' /v EditFlags
 
 # What reg prints is in the console's code page; what it exports keeps the Cyrillic letters.
 wine reg export 'HKCR\Pelmora' keys.reg > /dev/null
-exported() { iconv -f UTF-16 -t UTF-8 keys.reg | sed 's/\\\(["\\]\)/\1/g' | grep -qF -- "$1"; }
+iconv -f UTF-16 -t UTF-8 keys.reg | sed 's/\\\(["\\]\)/\1/g' > keys.txt
+exported() { grep -qF -- "$1" keys.txt; }
 check "its icon is the launcher's" exported "@=\"$here\\brisko.exe,-102\""
 check "its command is the launcher" exported "@=\"\"$here\\brisko.exe\" \"%1\"\""
 resources() { x86_64-w64-mingw32-windres -i "$1" -O rc; }
