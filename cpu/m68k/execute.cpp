@@ -14,8 +14,10 @@ void execute(const m68k_context& context) {
     } while (context.cycles_left > 0);
 }
 
-// Returns whether there is time left for instructions.
+// Returns whether there is time left for instructions. While a trace is armed, nothing may come between the
+// traced instruction and its exception.
 bool begin_slice(m68k_context& context) {
+    if (context.state_bits & m68k_state_trace_pending) return true;
     if (context.irql > m68k_irq_mask && take_interrupt()) return context.cycles_left > 0;
     if (m68k_flag_t) {
         context.state_bits |= m68k_state_trace_pending;

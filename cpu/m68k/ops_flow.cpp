@@ -122,10 +122,16 @@ void op_link() {
     charge(16);
 }
 
+// With A7 as its own frame pointer, the long loaded from the frame replaces the stack pointer outright.
+template <bool OnA7>
 void op_unlk() {
-    u32& frame = cpu().areg(ea_register());
-    stack_pointer() = frame;
-    frame = pop<Size::longword>();
+    if (OnA7) {
+        stack_pointer() = read<Size::longword>(stack_pointer());
+    } else {
+        u32& frame = cpu().areg(ea_register());
+        stack_pointer() = frame;
+        frame = pop<Size::longword>();
+    }
     charge(12);
 }
 
@@ -156,7 +162,8 @@ void install_flow() {
     install("0100 1110 0111 0111", op_rtr);
     install("0100 1110 0101 0aaa", op_link<false>);
     install("0100 1110 0101 0111", op_link<true>);
-    install("0100 1110 0101 1aaa", op_unlk);
+    install("0100 1110 0101 1aaa", op_unlk<false>);
+    install("0100 1110 0101 1111", op_unlk<true>);
     install("0100 1110 0111 0001", op_nop);
 }
 
