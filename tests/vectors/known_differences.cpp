@@ -151,6 +151,18 @@ void other_flags(const Case&, const State& ours, State& expected) {
     take_ours("af", Flags, ours, expected);
 }
 
+// The real INI adds C + 1 to the byte. Only the flags that the two sums give differently are ours.
+void input_sum_flags(const Case& test, const State& ours, State& expected) {
+    const u32 port = test.before.at("bc");
+    const u32 value = test.before.at("in:" + hex(port));
+    const u32 new_b = low_byte(high_byte(port) - 1);
+    const auto flags = [&](u32 addend) {
+        const u32 sum = value + low_byte(addend);
+        return (sum > 0xFF ? u32{H | C} : 0U) | (std::popcount((sum & 7) ^ new_b) % 2 == 0 ? u32{PV} : 0U);
+    };
+    take_ours("af", flags(low_byte(port) + 1) ^ flags(low_byte(port) - 1), ours, expected);
+}
+
 const KnownDifference differences[] = {
     {"BIT takes bits 5 and 3 from the tested bit",
      {"cb4", "cb5", "cb6", "cb7"},
@@ -168,7 +180,7 @@ const KnownDifference differences[] = {
      {"edb2", "edb3", "edba", "edbb"},
      unfinished,
      other_flags<H | PV>},
-    {"INI and INIR add C - 1 to the byte, as IND does", {"eda2", "edb2"}, always, other_flags<H | PV | C>},
+    {"INI and INIR add C - 1 to the byte, as IND does", {"eda2", "edb2"}, always, input_sum_flags},
     {"work on a half of IX or IY takes 9 cycles", {"dd", "fd"}, works_on_half, costs_more<1>},
     {"so does loading one with a constant", {"dd26", "dd2e", "fd26", "fd2e"}, always, costs_more<-2>},
     {"RETI leaves the flip-flops alone",
