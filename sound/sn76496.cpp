@@ -149,7 +149,9 @@ void psg_update(s16* out, s32 length, bool stereo) {
 void psg_load_state(const SN76496state& saved) {
     const s32 longest = 2 * longest_period * psg.update_step; // the noise's, when it follows the third tone
     static_cast<SN76496state&>(psg) = saved;
-    for (s32& reg : psg.registers) reg &= longest_period;
+    // Only the tone periods have more than four bits.
+    for (u32 number = 0; number < psg.registers.size(); ++number)
+        psg.registers[number] &= number % 2 == 0 && number != noise_control ? longest_period : 0x0F;
     psg.last_register &= 7;
     psg.noise_shift &= 0x1FFFF;
     psg.noise_feedback &= white_noise_taps | periodic_noise_taps;

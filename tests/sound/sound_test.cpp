@@ -85,6 +85,24 @@ TEST_F(Sound, AChannelPannedLeftLeavesTheRightSilent) {
     write_fm(0x28, 0xF5);
     EXPECT_GT(listen(5, 0).level(), 5000);
     EXPECT_EQ(listen(5, 1).level(), 0);
+
+    write_fm(0x1B5, 0x00); // to neither speaker: silent in stereo, and heard all the same in mono
+    EXPECT_EQ(listen(5).level(), 0);
+    clear_bits(emu_options, emu_opt_stereo);
+    sound_rerate(false);
+    set_voice(0x101);
+    write_fm(0x1B5, 0x00);
+    write_fm(0x28, 0xF5);
+    EXPECT_GT(listen(5).level(), 5000);
+}
+
+TEST_F(Sound, DataForTheOtherPartIsDropped) {
+    set_voice();
+    write8(0xA04000, 0x28);
+    write8(0xA04003, 0xF0);
+    EXPECT_EQ(listen().level(), 0);
+    write8(0xA04001, 0xF0);
+    EXPECT_GT(listen().level(), 5000);
 }
 
 TEST_F(Sound, EachAlgorithmHasItsCarriersAndModulators) {
@@ -170,24 +188,44 @@ TEST_F(Sound, ANoteHeldAtALoadCanBeKeyedAgain) {
 
 TEST_F(Sound, ATimerFiresAfterItsPeriod) {
     const struct {
-        u32 reg, value, mode;
+        bool b;
+        u32 value;
         int lines;
     } cases[] = {
-        {0x24, 0, 0x05, 1024 * 18 / 64},
-        {0x24, 0xF0, 0x05, 64 * 18 / 64},
-        {0x26, 0, 0x0A, 256 * 288 / 64},
-        {0x26, 0xFE, 0x0A, 9},
+        {false, 0, 1024 * 18 / 64},
+        {false, 0x3C0, 64 * 18 / 64},
+        {false, 0x3FF, 1},
+        {true, 0, 256 * 288 / 64},
+        {true, 0xFE, 9},
     };
     for (const auto& c : cases) {
         insert();
-        write_fm(c.reg, c.value);
-        write_fm(0x27, c.mode);
+        if (c.b) {
+            write_fm(0x26, c.value);
+        } else {
+            write_fm(0x24, c.value >> 2);
+            write_fm(0x25, c.value & 3);
+        }
+        write_fm(0x27, c.b ? 0x0A : 0x05);
         int lines = 0;
         for (; read8(0xA04001) == 0 && lines < 2000; ++lines) sound_line_step(0);
         EXPECT_EQ(lines, c.lines);
         write_fm(0x27, 0x30);
         EXPECT_EQ(read8(0xA04001), 0U);
     }
+
+    // A period shorter than a line still fires once a line, for as long as the timer runs.
+    insert();
+    write_fm(0x24, 0xFF);
+    write_fm(0x25, 0x03);
+    write_fm(0x27, 0x15);
+    int fired = 0;
+    for (int line = 0; line < 5000; ++line) {
+        sound_line_step(0);
+        fired += read8(0xA04001) == 1;
+        write_fm(0x27, 0x15);
+    }
+    EXPECT_EQ(fired, 5000);
 }
 
 TEST_F(Sound, TheDacFillsEverySampleAndSilencesChannel6) {
@@ -207,14 +245,66 @@ TEST_F(Sound, TheDacFillsEverySampleAndSilencesChannel6) {
     }
 }
 
+// The buffer runs from line 225 of one frame to line 224 of the next, and the first half of it is done at
+// a line near the middle of the frame.
+TEST_F(Sound, EachLineWritesItsDacSamplesAtItsShareOfTheFrame) {
+    const struct {
+        const char* region;
+        s32 rate;
+        s32 line, first, count;
+    } cases[] = {
+        {"U", 44100, 225, 0, 3},  {"U", 44100, 93, 365, 3},  {"U", 44100, 224, 733, 2},
+        {"E", 44100, 68, 439, 3}, {"E", 44100, 224, 880, 2}, {"U", 22050, 224, 366, 2},
+        {"U", 11025, 225, 0, 1},  {"U", 11025, 224, 183, 1}, {"E", 22050, 224, 440, 1},
+    };
+    std::array<s16, sound_longest_frame + 1> buffer{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.region << " " << c.rate << " line " << c.line);
+        insert(Image{}.text(0x1F0, c.region));
+        clear_bits(emu_options, emu_opt_stereo);
+        sound_rate = c.rate;
+        sound_rerate(false);
+        buffer.fill(1);
+        sound_out = buffer.data();
+        write_fm(0x2B, 0x80);
+        const s32 lines = Nalo.m.pal ? pal_lines : ntsc_lines;
+        for (s32 n = 0; n < lines; ++n) {
+            const s32 line = (225 + n) % lines;
+            write_fm(0x2A, line & 0xFF);
+            sound_line_step(line);
+        }
+        sound_out = nullptr;
+
+        const s16 sample = static_cast<s16>(((c.line & 0xFF) - 128) * 64);
+        for (s32 i = c.first; i < c.first + c.count; ++i) EXPECT_EQ(buffer[i], sample) << i;
+        if (c.first > 0) {
+            EXPECT_NE(buffer[c.first - 1], sample);
+        }
+        EXPECT_NE(buffer[c.first + c.count], sample);
+    }
+}
+
 TEST_F(Sound, TheNoiseIsPeriodicOrWhite) {
     write_psg({0xE0, 0xF0});
     constexpr double pulses = 3579545.0 / 512 / 15;
-    const double periodic = listen(30).at(pulses);
+    const Wave fastest = listen(30);
+    const double periodic = fastest.at(pulses);
+    EXPECT_LT(fastest.at(pulses / 2), periodic / 10);
     write_psg({0xE4});
     const Wave white = listen(30);
     EXPECT_GT(white.level(), 2500);
     EXPECT_LT(white.at(pulses), periodic / 3);
+
+    write_psg({0xC0, 0x02, 0xE3}); // its steps twice as long as the third tone's half waves, of 32 counts
+    const Wave following = listen(30);
+    EXPECT_GT(following.at(pulses / 2), periodic / 2);
+}
+
+TEST_F(Sound, ADataByteBringsAToneItsHighBits) {
+    write_psg({0x90, 0x8F, 0x3F});
+    EXPECT_NEAR(listen(30).pitch() / (3579545.0 / 32 / 0x3FF), 1, 0.005);
+    write_psg({0x01}); // the low four bits stay
+    EXPECT_NEAR(listen(30).pitch() / (3579545.0 / 32 / 0x1F), 1, 0.005);
 }
 
 TEST_F(Sound, TheMixersSaturate) {
