@@ -7,12 +7,12 @@
 cart_file_state* cart_file_open(const char* path) {
     struct stat facts {};
     if (!path || stat(path, &facts) != 0) return nullptr;
-    if (!S_ISREG(facts.st_mode)) return new (std::nothrow) cart_file_state{nullptr, 0, true};
+    if (!S_ISREG(facts.st_mode)) return new (std::nothrow) cart_file_state{nullptr, 0, 0, true};
 
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return nullptr;
     const u32 size = std::in_range<s32>(facts.st_size) ? static_cast<u32>(facts.st_size) : 0;
-    auto* handle = new (std::nothrow) cart_file_state{file, size, false};
+    auto* handle = new (std::nothrow) cart_file_state{file, 0, size, false};
     if (!handle) std::fclose(file);
     return handle;
 }

@@ -7,6 +7,7 @@
 
 struct cart_file_state {
     std::FILE* file;
+    u32 kind;       // always 0: every handle is an ordinary file, or none
     u32 size;       // 0 also for a file too long for the 31 bits of a seek
     bool not_plain; // a folder, a pipe or a device: it is not opened, and holds nothing
 };
