@@ -33,6 +33,34 @@ TEST_F(Cartridge, ItsLengthIsRoundedUpWithZerosAndItsLoadingReported) {
     EXPECT_EQ(read32(599996), 0x78000000U);
 }
 
+// Backup devices stored 16 KB blocks, the odd bytes of each first, behind a 512-byte header.
+TEST_F(Cartridge, TheLengthTellsTheFormOfAnImage) {
+    const struct {
+        u32 length;
+        u32 boot_at; // 0 for none
+        u32 image_size;
+        bool interleaved, mega_cd;
+    } cases[] = {
+        {0x4200, 0, 0x4000, true, false},       {0x4000, 0, 0x4000, false, false},
+        {0x41FD, 0, 0x4000, true, false},       {0x4201, 0, 0x4204, false, false},
+        {0x20000, 0x128, 0x20000, false, true}, {0x1FFFF, 0x124, 0x20000, false, true},
+        {0x20000, 0, 0x20000, false, false},    {0x20001, 0x124, 0x20004, false, false},
+    };
+    for (const auto& c : cases) {
+        Bytes file(c.length, '\0');
+        if (c.boot_at != 0) file.replace(c.boot_at, 4, "BOOT");
+        const u32 word_at_0 = c.interleaved ? 0x1234 : 0x3412;
+        file[c.interleaved ? 512 : 0] = 0x34;
+        file[c.interleaved ? 512 + 0x2000 : 1] = 0x12;
+        ASSERT_TRUE(try_insert(file)) << c.length;
+        EXPECT_EQ(std::tuple(Nalo.romsize, core_has_mega_cd(), Nalo.rom[0]),
+                  std::tuple(c.image_size, c.mega_cd, word_at_0))
+            << c.length;
+    }
+    ASSERT_TRUE(try_insert(Image{}.bytes)); // a new start forgets the Mega CD
+    EXPECT_FALSE(core_has_mega_cd());
+}
+
 TEST_F(Cartridge, AProgramThatRunsOffTheEndIsHeldThere) {
     for (const u32 size : {0x400U, 0x10000U, 0x80000U}) {
         insert(Image{size}.words(4, {high_word(size - 4), low_word(size - 4)})); // zeros are ORI.B #0,D0
@@ -47,21 +75,44 @@ TEST_F(Cartridge, TheHeaderChoosesTheRegion) {
         u32 version;
     } cases[] = {
         {"JUE", 0xA0}, {"E", 0xE0}, {"J", 0x20},  {"", 0xA0},       {"8", 0xE0},
-        {"F", 0xA0},   {"2", 0x60}, {"Uj", 0x20}, {"EUROPE", 0xE0},
+        {"F", 0xA0},   {"2", 0x60}, {"Uj", 0x20}, {"EUROPE", 0xE0}, {"uE", 0xA0},
     };
     for (const auto& c : cases) {
         insert(Image{}.text(0x1F0, c.field));
         EXPECT_EQ(read8(0xA10001), c.version) << c.field;
-        EXPECT_EQ(read16(vdp_control) & 1, bit(c.version, 6)) << c.field;
+        EXPECT_EQ(Nalo.video.status, 0x3408U | bit(c.version, 6)) << c.field;
     }
+
+    // "u" ends the scan from the far end, after "E" was seen: without a preference Europe wins.
+    core_region_order = 0;
+    core_reset(Reset::soft);
+    EXPECT_EQ(read8(0xA10001), 0xE0U);
+    core_region_override = region_japan_ntsc;
+    core_reset(Reset::soft);
+    core_region_override = 0;
+    EXPECT_EQ(read8(0xA10001), 0x20U);
 }
 
 TEST_F(Cartridge, ASoftResetKeepsTheMemories) {
+    const auto memories = [] {
+        return std::tuple(Nalo.ram[0], Nalo.vram[8], Nalo.zram[0x100], Nalo.cram[1], Nalo.vsram[2]);
+    };
     write16(0xFF0000, 0x1234);
+    Nalo.zram[0x100] = 0x56;
+    for (const auto& [code, address] : {std::pair{1, 0x10}, {3, 2}, {5, 4}}) {
+        command(code, address);
+        write16(vdp_data, 0x0EEE);
+    }
+    set_register(2, 0x38);
+    set_register(12, 0x00);
+    const auto before = memories();
+
     core_reset(Reset::soft);
-    EXPECT_EQ(read16(0xFF0000), 0x1234U);
+    EXPECT_EQ(memories(), before);
+    EXPECT_EQ(std::pair(Nalo.video.reg[2], Nalo.video.reg[12]), std::pair(u8{0x38}, u8{0x81}));
     core_reset(Reset::hard);
-    EXPECT_EQ(read16(0xFF0000), 0U);
+    EXPECT_EQ(memories(), decltype(before){});
+    EXPECT_EQ(Nalo.video.reg[2], 0x38);
 }
 
 TEST_F(Cartridge, HeaderAndTitleGiveTheSaveMemory) {
@@ -71,6 +122,8 @@ TEST_F(Cartridge, HeaderAndTitleGiveTheSaveMemory) {
         u8 reg, type, first_byte;
     } cases[] = {
         {Image{}, 0x200000, 0x203FFF, 0x4000, 0x01, 0, 0},
+        {Image{0x200000}, 0x200000, 0x203FFF, 0x4000, 0x01, 0, 0},
+        {Image{0x400000}, 0x200000, 0x203FFF, 0x4000, 0x00, 0, 0},
         {declaring(0x20, 0x20200001, 0x2020FFFF), 0x200000, 0x20FFFF, 0x10000, 0x11, 0, 0},
         {declaring(0x40, 0x200001, 0x200001), 0x200000, 0x200001, 0x2000, 0x14, 0, 0},
         {declaring(0x20, 0x300000, 0x200000), 0x200000, 0x203FFF, 0x4000, 0x11, 0, 0},

@@ -43,4 +43,18 @@ TEST_F(Cheats, AFilesCodesPatchTheImageAndRamAndCanBeUndone) {
     EXPECT_TRUE(patch_list.empty());
 }
 
+TEST_F(Cheats, TheLoaderTakesTheFirstWordAsTheCodeAndTheRestAsItsName) {
+    const std::string long_name(60, 'n');
+    const std::string path = folder.with("codes", "ABCD-EFGH\t " + long_name +
+                                                      " \n000150:2222\n00015G:1234 bad digit\n"
+                                                      "99999999 all ones\nABCDEFGHJKLM too long\n");
+    ASSERT_EQ(patch_load_file(path.c_str()), 0);
+    ASSERT_EQ(patch_list.size(), 3U);
+    EXPECT_EQ(patch_list[0].code, "ABCD-EFGH");
+    EXPECT_EQ(patch_list[0].name, long_name.substr(0, 51));
+    EXPECT_EQ(patch_list[1].name, "");
+    EXPECT_EQ(std::tuple(patch_list[2].address, patch_list[2].data), std::tuple(0xFFFFFFU, u16{0xFFFF}));
+    EXPECT_FALSE(patch_list[2].active);
+}
+
 } // namespace

@@ -80,4 +80,17 @@ TEST_F(Eeprom, ALevelThatLastsUnder16CyclesIsNotSeen) {
     }
 }
 
+TEST_F(Eeprom, AReadLongAfterTheClockFellAnswersForTheNextClock) {
+    set_lines(true, true, 1000);
+    set_lines(true, false);
+    set_lines(false, false);
+    for (u32 i = 0; i < 8; ++i) clock(true); // the address byte, still driven high
+    const auto data_line = [](u32 cycles_later) {
+        m68k_cycles_base += cycles_later;
+        return bit(read8(0x200001), sram.eeprom_bit_sda_out);
+    };
+    EXPECT_TRUE(data_line(10));  // the eighth bit, as driven
+    EXPECT_FALSE(data_line(20)); // the chip already acknowledges
+}
+
 } // namespace

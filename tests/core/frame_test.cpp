@@ -1,6 +1,7 @@
 #include "core/frame.h"
 #include "core/pads.h"
 #include "core/processors.h"
+#include "sound/driver.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -53,6 +54,25 @@ TEST_F(Frame, BothDriversGiveEachProcessorItsTime) {
                     c.by_lines ? 18 : c.z80 / 25); // blocks drop each line's overshoot
         EXPECT_EQ(m68k_main_cpu.dreg(6), 1U);
         EXPECT_EQ(sound.size(), Nalo.m.pal ? 2U * 882 : 2U * 735);
+    }
+}
+
+// In 30-row mode line 224 still shows a picture, and its sound is handed over before its slice.
+TEST_F(Frame, TheSoundOfAFrameIsHandedOverOnceAtLine224) {
+    static std::vector<std::pair<s16, s32>> handed; // where the frame was
+    const struct {
+        const char* region;
+        u32 mode;
+        s32 aim;
+    } cases[] = {
+        {"U", 0x24, 148 + 224 * 488 + 68}, {"E", 0x24, 148 + 224 * 488 + 68}, {"E", 0x2C, 148 + 224 * 488}};
+    for (const auto& c : cases) {
+        start(c.region);
+        set_register(1, c.mode);
+        handed.clear();
+        sound_write_hook = [](s32) { handed.emplace_back(Nalo.m.scanline, m68k_cycles_aim); };
+        run(1);
+        EXPECT_EQ(handed, (std::vector{std::pair<s16, s32>{224, c.aim}})) << c.region << c.mode;
     }
 }
 

@@ -93,6 +93,25 @@ TEST_F(SaveState, OptionalBlocksMayBeMissingAndAnyVersionServes) {
     EXPECT_EQ(std::pair(z80_cpu.sp, z80_cpu.irq_state), std::pair(u16{0x2000}, s32{z80_irq_pulse}));
 }
 
+TEST_F(SaveState, AStoppedProcessorIsStoppedAgainAndARunningOneRuns) {
+    insert(Image{}.program({0x4E72, 0x2700})); // STOP with every interrupt masked
+    run(1);
+    const Bytes stopped = save();
+    insert();
+    run(1);
+    const Bytes running = save();
+    ASSERT_EQ(number_at(stopped, at_cpu + 77, 1), 1U);
+    ASSERT_EQ(number_at(running, at_cpu + 77, 1), 0U);
+
+    for (const auto& [state, is_stopped] : {std::pair{&stopped, true}, {&running, false}, {&stopped, true}}) {
+        ASSERT_TRUE(load(*state));
+        EXPECT_EQ(bool(m68k_main_cpu.state_bits & m68k_state_stopped), is_stopped);
+        const u32 pc = m68k_main_cpu.pc;
+        run(1);
+        EXPECT_EQ(m68k_main_cpu.pc, is_stopped ? pc : 0x200) << is_stopped; // BRA to itself
+    }
+}
+
 TEST_F(SaveState, TheColoursAndTheRegionAreThoseOfTheState) {
     insert(Image{}.text(0x1F0, "E"));
     command(3, 0);
