@@ -15,9 +15,20 @@ constexpr u32 smd_block_size = 0x4000;
 
 constexpr u32 mega_cd_image_size = 0x20000;
 
-std::unique_ptr<u16[]> cart_rom_alloc(u32 length) {
+// Images come in steps of 512 KB, with room for the end-of-image trap. The buffer holds at least that, and
+// enough whole 64 KB banks past the image for every page of the fetch map to be backed. All of it is zeroed.
+u32 cart_rom_buffer_size(u32 length) {
+    constexpr u32 step = 0x80000;
+    const bool interleaved = length % smd_block_size == smd_header_size;
+    const u32 image = interleaved ? length - smd_header_size : length;
+    u32 steps = (image + step - 1) / step * step + (interleaved ? smd_header_size : 0);
+    if (!interleaved && steps - length < 4) steps += 4;
     const u32 banks = length / m68k_bank_size + 1;
-    return std::unique_ptr<u16[]>{new (std::nothrow) u16[banks * m68k_bank_size / 2]{}};
+    return std::max(steps, banks * m68k_bank_size);
+}
+
+std::unique_ptr<u16[]> cart_rom_alloc(u32 length) {
+    return std::unique_ptr<u16[]>{new (std::nothrow) u16[cart_rom_buffer_size(length) / 2]{}};
 }
 
 size_t read_image(u8* bytes, u32 length, cart_file_state* handle) {
