@@ -129,7 +129,8 @@ u16 gfx_cd_read(u32 reg) { return register_at(reg) == trace_base ? 0 : low_word(
 
 void gfx_cd_write16(u32 reg, u16 value) {
     const u32 number = register_at(reg);
-    gfx.regs[number] = value & register_bits[number];
+    const u32 kept = number == stamp_size ? gfx.regs[number] & busy : 0; // the chip's own bit
+    gfx.regs[number] = kept | (value & register_bits[number]);
     if (number == trace_base && !in_1M_mode()) gfx_cd_start();
 }
 

@@ -76,6 +76,17 @@ TEST_F(Graphics, ItTakesItsTimeAndThenInterrupts) {
     EXPECT_EQ(sub.irql, 1);
 }
 
+TEST_F(Graphics, ASizeWrittenWhileBusyLeavesTheChipBusy) {
+    start_idle_sub(0x02);
+    start(0, 256, 64);
+    sub.write8(sub_regs + 0x59, 0x01);
+    EXPECT_EQ(sub.read16(sub_regs + 0x58), 0x8001U);
+    run(3);
+    EXPECT_FALSE(gfx_cd_busy());
+    EXPECT_EQ(sub.read16(sub_regs + 0x64), 0U);
+    EXPECT_EQ(std::pair(sub.dreg(7), sub.dreg(6)), std::pair(1U, 1U));
+}
+
 TEST_F(Graphics, NoAddressLeadsOutOfWordRam) {
     mcd.word_ram.words.fill(0xFFFF);
     for (u32 reg = 0x58; reg < 0x68; reg += 2) sub.write16(sub_regs + reg, 0xFFFF);
