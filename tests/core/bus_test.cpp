@@ -57,6 +57,16 @@ TEST_F(Bus, WithoutAZ80AWaitLoopIsShownChangingValues) {
     write8(0xA01000, 0x77);
     for (const u32 value : {0x77, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15, 16})
         EXPECT_EQ(read8(0xA01000), value);
+
+    // The Mega CD's map shares the count, but it keeps its own flag for the extra 0.
+    read8(0xA01001);
+    for (u32 i = 0; i < 16; ++i) read8(0xA01000);
+    EXPECT_EQ(read8(0xA01000), 0U);
+    core_hw_flags = core_hw_mega_cd;
+    EXPECT_EQ(read8(0xA01000), 0U);
+    EXPECT_EQ(read8(0xA01000), 15U);
+    core_hw_flags = 0;
+    EXPECT_EQ(read8(0xA01000), 16U);
 }
 
 TEST_F(Bus, TheZ80sWindowShowsTheChosenBank) {
