@@ -7,7 +7,6 @@
 #include "sound/ym2612.h"
 #include "video/vdp.h"
 
-#include <array>
 #include <utility>
 
 namespace {
@@ -24,13 +23,13 @@ constexpr bool is_psg(u32 address) {
     return (address & 0xE700F9) == 0xC00011 || (address & 0xFF7FF9) == 0xA07F11;
 }
 
-// The Mega CD's map keeps a flag of its own.
-std::array<bool, 2> bus_z80_read_toggles;
+bool bus_z80_read_toggle;
+bool mcd_z80_read_toggle; // the Mega CD's map keeps a flag of its own
 
 // Without a Z80, a program that waits for a byte of its RAM is shown one value after another.
 u8 break_wait_loop() {
     u8& count = Nalo.m.z80_read_count;
-    bool& toggle = bus_z80_read_toggles[core_has_mega_cd()];
+    bool& toggle = core_has_mega_cd() ? mcd_z80_read_toggle : bus_z80_read_toggle;
     toggle = count % 16 == 15 && !toggle;
     return toggle ? 0 : count++;
 }
