@@ -4,7 +4,23 @@
 #include "tests/support/fixture.h"
 #include "tests/support/measure.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
+#include <new>
+
+// Every allocation of this program is counted, so that a test can see that a frame makes none.
+namespace {
+std::atomic<size_t> allocations;
+} // namespace
+
+void* operator new(size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc{};
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -94,6 +110,17 @@ TEST_F(Demos, NoCartridgeLeavesAnythingBehindForTheNext) {
         run(20);
         const auto result = std::pair{picture_hash, sound};
         EXPECT_TRUE(first_run.try_emplace(name, result).first->second == result) << name;
+    }
+}
+
+TEST_F(Demos, AFrameAllocatesNothing) {
+    for (const char* name : {"demo", "stress", "mcd-demo", "svp-demo"}) {
+        insert(name);
+        run(2);
+        sound.reserve(sound.size() * 200);
+        const size_t before = allocations;
+        run(100, pad_right | pad_a);
+        EXPECT_EQ(allocations - before, 0U) << name;
     }
 }
 
