@@ -6,7 +6,7 @@
 
 namespace {
 
-ssp_context& ssp = svp.ssp;
+ssp_context& svp_ssp = svp.ssp;
 
 // Of ST's four flags, only Z and N are ever set. Arithmetic clears the other two, and logic leaves them.
 enum : u16 { flag_z = 0x2000, flag_n = 0x8000, logic_flags = 0, arithmetic_flags = 0x5000 };
@@ -49,44 +49,46 @@ constexpr u32 bank_size = 256;
 constexpr u32 no_pointer = 3; // in its place, the modifier names one of the bank's first four words
 
 u32 product() {
-    return static_cast<u32>(static_cast<s16>(ssp.regs[ssp_x]) * static_cast<s16>(ssp.regs[ssp_y])) << 1;
+    return static_cast<u32>(static_cast<s16>(svp_ssp.regs[ssp_x]) * static_cast<s16>(svp_ssp.regs[ssp_y]))
+           << 1;
 }
 
 void set_flags(u32 result, u16 cleared) {
-    ssp.z_source = ssp.n_source = result;
-    clear_bits(ssp.regs[ssp_st], cleared);
+    svp_ssp.z_source = svp_ssp.n_source = result;
+    clear_bits(svp_ssp.regs[ssp_st], cleared);
 }
 
 u16 ssp_read_st() {
-    return ssp.regs[ssp_st] | (ssp.z_source == 0 ? flag_z : 0) | (high_word(ssp.n_source) & flag_n);
+    return svp_ssp.regs[ssp_st] | (svp_ssp.z_source == 0 ? flag_z : 0) |
+           (high_word(svp_ssp.n_source) & flag_n);
 }
 
 void ssp_write_st(u16 value) {
-    ssp.regs[ssp_st] = value & ~(flag_z | flag_n);
-    ssp.z_source = ~value & flag_z;
-    ssp.n_source = u32{value} << 16;
+    svp_ssp.regs[ssp_st] = value & ~(flag_z | flag_n);
+    svp_ssp.z_source = ~value & flag_z;
+    svp_ssp.n_source = u32{value} << 16;
 }
 
 bool condition_holds(u32 op) {
     switch (bits(op, 7, 4)) {
     case 0: return true;
-    case 5: return (ssp.z_source == 0) == bit(op, 8);
-    case 7: return bit(ssp.n_source, 31) == bit(op, 8);
+    case 5: return (svp_ssp.z_source == 0) == bit(op, 8);
+    case 7: return bit(svp_ssp.n_source, 31) == bit(op, 8);
     default: return false;
     }
 }
 
 // The stack is a ring, and its register holds the index.
 void ssp_write_stack(u16 value) {
-    u16& index = ssp.regs[ssp_stack];
-    if (index >= ssp.stack.size()) index = 0;
-    ssp.stack[index++] = value;
+    u16& index = svp_ssp.regs[ssp_stack];
+    if (index >= svp_ssp.stack.size()) index = 0;
+    svp_ssp.stack[index++] = value;
 }
 
 u16 ssp_read_stack() {
-    u16& index = ssp.regs[ssp_stack];
-    index = (index == 0 ? ssp.stack.size() : index) - 1;
-    return ssp.stack[index];
+    u16& index = svp_ssp.regs[ssp_stack];
+    index = (index == 0 ? svp_ssp.stack.size() : index) - 1;
+    return svp_ssp.stack[index];
 }
 
 // A pointer operand: two bits of modifier over two bits of pointer number, within a bank.
@@ -96,9 +98,9 @@ struct Pointer {
 
     u32 number() const { return bits(code, 1, 0); }
     u32 modifier() const { return bits(code, 3, 2); }
-    u8& value() const { return ssp.ptr_regs[bank * 4 + number()]; }
+    u8& value() const { return svp_ssp.ptr_regs[bank * 4 + number()]; }
     u16& word() const {
-        return ssp.dsp_ram[bank * bank_size + (number() == no_pointer ? modifier() : value())];
+        return svp_ssp.dsp_ram[bank * bank_size + (number() == no_pointer ? modifier() : value())];
     }
 };
 
@@ -111,7 +113,7 @@ u16& access(Pointer pointer) {
     if (pointer.number() == no_pointer || pointer.modifier() == 0) return word;
     u8& value = pointer.value();
     const u32 stepped = pointer.modifier() == 2 ? value - 1 : value + 1;
-    const u32 ring_bits = Read && pointer.modifier() != 1 ? bits(ssp.regs[ssp_st], 2, 0) : 0;
+    const u32 ring_bits = Read && pointer.modifier() != 1 ? bits(svp_ssp.regs[ssp_st], 2, 0) : 0;
     replace_bits(value, ring_bits == 0 ? 0xFF : (1U << ring_bits) - 1, stepped);
     return word;
 }
@@ -129,30 +131,30 @@ u16 ssp_ptr_read_program(Pointer pointer) {
 template <u32 Group>
 void multiply(u32 op) {
     if constexpr (Group == mld) {
-        ssp.a = 0;
+        svp_ssp.a = 0;
         set_flags(1, arithmetic_flags); // not even Z
     } else {
-        set_flags(Group == mpya ? ssp.a += product() : ssp.a -= product(), logic_flags);
+        set_flags(Group == mpya ? svp_ssp.a += product() : svp_ssp.a -= product(), logic_flags);
     }
-    ssp.regs[ssp_x] = ssp_ptr_read({0, op});
-    ssp.regs[ssp_y] = ssp_ptr_read({1, op >> 4});
+    svp_ssp.regs[ssp_x] = ssp_ptr_read({0, op});
+    svp_ssp.regs[ssp_y] = ssp_ptr_read({1, op >> 4});
 }
 
 void modify_accumulator(u32 op) {
     if (!condition_holds(op)) return;
     switch (bits(op, 2, 0)) {
-    case 2: ssp.a = static_cast<s32>(ssp.a) >> 1; break;
-    case 3: ssp.a <<= 1; break;
-    case 6: ssp.a = 0 - ssp.a; break;
-    case 7: ssp.a = bit(ssp.a, 31) ? 0 - ssp.a : ssp.a; break;
+    case 2: svp_ssp.a = static_cast<s32>(svp_ssp.a) >> 1; break;
+    case 3: svp_ssp.a <<= 1; break;
+    case 6: svp_ssp.a = 0 - svp_ssp.a; break;
+    case 7: svp_ssp.a = bit(svp_ssp.a, 31) ? 0 - svp_ssp.a : svp_ssp.a; break;
     default: break;
     }
-    set_flags(ssp.a, logic_flags);
+    set_flags(svp_ssp.a, logic_flags);
 }
 
 s32 budget;
 
-u16& pc() { return ssp.regs[ssp_pc]; }
+u16& pc() { return svp_ssp.regs[ssp_pc]; }
 u16 fetch() { return svp.iram_rom[pc()++]; }
 
 void ssp_write_pc(u16 target) {
@@ -161,13 +163,13 @@ void ssp_write_pc(u16 target) {
 }
 
 u16 read_register(u32 number, u16 op) {
-    if (number == ssp_a) return high_word(ssp.a);
+    if (number == ssp_a) return high_word(svp_ssp.a);
     if (number == ssp_st) return ssp_read_st();
-    if (number <= ssp_y || number == ssp_pc) return ssp.regs[number];
+    if (number <= ssp_y || number == ssp_pc) return svp_ssp.regs[number];
     if (number == ssp_stack) return ssp_read_stack();
     if (number == ssp_p) return high_word(product());
     const u16 value = ssp_read_external(number, op, pc() - 1);
-    if (ssp.run_status & ssp_waits) budget = 0;
+    if (svp_ssp.run_status & ssp_waits) budget = 0;
     return value;
 }
 
@@ -177,8 +179,8 @@ void load(u16 op, u16 value) {
     case ssp_none:
     case ssp_p: return;
     case ssp_x:
-    case ssp_y: ssp.regs[number] = value; return;
-    case ssp_a: ssp.a = make_long(value, ssp.a); return;
+    case ssp_y: svp_ssp.regs[number] = value; return;
+    case ssp_a: svp_ssp.a = make_long(value, svp_ssp.a); return;
     case ssp_st: return ssp_write_st(value);
     case ssp_stack: return ssp_write_stack(value);
     case ssp_pc: return ssp_write_pc(value);
@@ -188,7 +190,7 @@ void load(u16 op, u16 value) {
 
 void load_from_register(u16 op) {
     if (op == (ssp_a << 4 | ssp_p)) {
-        ssp.a = product();
+        svp_ssp.a = product();
     } else {
         load(op, read_register(bits(op, 3, 0), op));
     }
@@ -205,13 +207,13 @@ void branch(u16 op, bool returns) {
 template <u32 Form>
 u32 operand(u16 op) {
     if constexpr (Form == pointed) return u32{ssp_ptr_read(pointer_of(op))} << 16;
-    if constexpr (Form == direct) return u32{ssp.dsp_ram[op]} << 16;
+    if constexpr (Form == direct) return u32{svp_ssp.dsp_ram[op]} << 16;
     if constexpr (Form == immediate) return u32{fetch()} << 16;
     if constexpr (Form == indirect) return u32{ssp_ptr_read_program(pointer_of(op))} << 16;
     if constexpr (Form == pointer) return u32{pointer_of(op).value()} << 16;
     if constexpr (Form == short_immediate) return u32{low_byte(op)} << 16;
     const u32 number = bits(op, 3, 0);
-    return number == ssp_p ? product() : number == ssp_a ? ssp.a : u32{read_register(number, op)} << 16;
+    return number == ssp_p ? product() : number == ssp_a ? svp_ssp.a : u32{read_register(number, op)} << 16;
 }
 
 constexpr bool is_calculation(u32 group) {
@@ -224,12 +226,12 @@ constexpr bool is_calculation(u32 group) {
 
 template <u32 Operation>
 void calculate(u32 x) {
-    if constexpr (Operation == sub) set_flags(ssp.a -= x, arithmetic_flags);
-    if constexpr (Operation == cmp) set_flags(ssp.a - x, arithmetic_flags);
-    if constexpr (Operation == add) set_flags(ssp.a += x, arithmetic_flags);
-    if constexpr (Operation == bit_and) set_flags(ssp.a &= x, logic_flags);
-    if constexpr (Operation == bit_or) set_flags(ssp.a |= x, logic_flags);
-    if constexpr (Operation == eor) set_flags(ssp.a ^= x, logic_flags);
+    if constexpr (Operation == sub) set_flags(svp_ssp.a -= x, arithmetic_flags);
+    if constexpr (Operation == cmp) set_flags(svp_ssp.a - x, arithmetic_flags);
+    if constexpr (Operation == add) set_flags(svp_ssp.a += x, arithmetic_flags);
+    if constexpr (Operation == bit_and) set_flags(svp_ssp.a &= x, logic_flags);
+    if constexpr (Operation == bit_or) set_flags(svp_ssp.a |= x, logic_flags);
+    if constexpr (Operation == eor) set_flags(svp_ssp.a ^= x, logic_flags);
 }
 
 constexpr bool is_multiplication(u32 group) { return group == mpys || group == mpya || group == mld; }
@@ -246,14 +248,14 @@ void execute(u16 op) {
     if constexpr (Group == ld_d_pointed) load(op, ssp_ptr_read(pointer_of(op)));
     if constexpr (Group == ld_d_indirect) load(op, ssp_ptr_read_program(pointer_of(op)));
     if constexpr (Group == ld_d_ri) load(op, pointer_of(op).value());
-    if constexpr (Group == ld_d_program) load(op, svp.iram_rom[high_word(ssp.a)]);
+    if constexpr (Group == ld_d_program) load(op, svp.iram_rom[high_word(svp_ssp.a)]);
     if constexpr (Group == ldi_d) load(op, fetch());
     if constexpr (Group == ld_pointed_s) ssp_ptr_write(pointer_of(op), read_register(bits(op, 7, 4), op));
     if constexpr (Group == ldi_pointed) ssp_ptr_write(pointer_of(op), fetch());
     if constexpr (Group == ld_ri_s) pointer_of(op).value() = read_register(bits(op, 7, 4), op);
-    if constexpr ((Group & ~3U) == ldi_ri) ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);
-    if constexpr (Group == ld_a_adr) ssp.a = make_long(ssp.dsp_ram[op], ssp.a);
-    if constexpr (Group == ld_adr_a) ssp.dsp_ram[op] = high_word(ssp.a);
+    if constexpr ((Group & ~3U) == ldi_ri) svp_ssp.ptr_regs[bits(op, 10, 8)] = low_byte(op);
+    if constexpr (Group == ld_a_adr) svp_ssp.a = make_long(svp_ssp.dsp_ram[op], svp_ssp.a);
+    if constexpr (Group == ld_adr_a) svp_ssp.dsp_ram[op] = high_word(svp_ssp.a);
 }
 
 // The bits that are worth a handler for each of their values.
@@ -303,15 +305,15 @@ void install_groups(std::integer_sequence<u32, Group...>) {
 
 void ssp_reset() {
     if (!handlers[0]) install_groups(std::make_integer_sequence<u32, 128>{});
-    ssp.regs[ssp_none] = 0xFFFF;
-    ssp.regs[ssp_pc] = svp_iram_words;
-    ssp.regs[ssp_stack] = 0;
+    svp_ssp.regs[ssp_none] = 0xFFFF;
+    svp_ssp.regs[ssp_pc] = svp_iram_words;
+    svp_ssp.regs[ssp_stack] = 0;
     ssp_write_st(0);
-    ssp.run_status = 0;
+    svp_ssp.run_status = 0;
 }
 
 void ssp_run(s32 cycles) {
-    if (ssp.run_status & ssp_waits) return;
+    if (svp_ssp.run_status & ssp_waits) return;
     for (budget = cycles; budget > 0; --budget) {
         const u32 op = fetch();
         handlers[op](op);

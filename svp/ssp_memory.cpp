@@ -6,7 +6,7 @@
 
 namespace {
 
-ssp_context& ssp = svp.ssp;
+ssp_context& svp_ssp = svp.ssp;
 
 constexpr bool targets_dram(u32 mode) { return (mode & 0x43FF) == 0x0018; }
 constexpr bool targets_dram_cells(u32 mode) { return (mode & 0xFBFF) == 0x4018; }
@@ -55,55 +55,55 @@ constexpr bool is_blind(u32 opcode) { return opcode <= 0x000F || (opcode & 0xFF0
 
 // Gives nothing when the register is not a window at the moment. `data` is there for a write.
 inline std::optional<u16> ssp_pm_io(u32 number, u16 opcode, std::optional<u16> data) {
-    ssp_window& window = (data ? ssp.pm_write_slots : ssp.pm_read_slots)[number - ssp_pm0];
-    if (ssp.run_status & ssp_pmc_armed) {
-        if (is_blind(opcode)) window = ssp.pmc;
-        clear_bits(ssp.run_status, ssp_pmc_armed);
+    ssp_window& window = (data ? svp_ssp.pm_write_slots : svp_ssp.pm_read_slots)[number - ssp_pm0];
+    if (svp_ssp.run_status & ssp_pmc_armed) {
+        if (is_blind(opcode)) window = svp_ssp.pmc;
+        clear_bits(svp_ssp.run_status, ssp_pmc_armed);
         return 0;
     }
-    clear_bits(ssp.run_status, ssp_pmc_half);
-    if (number != ssp_pm4 && bits(ssp.regs[ssp_st], 6, 5) == 0) return {};
+    clear_bits(svp_ssp.run_status, ssp_pmc_half);
+    if (number != ssp_pm4 && bits(svp_ssp.regs[ssp_st], 6, 5) == 0) return {};
 
     if (data) {
         write_through(window, *data);
     } else {
         data = read_through(window);
     }
-    ssp.pmc = window;
+    svp_ssp.pmc = window;
     return data;
 }
 
 // Returns whether this is the second of PMC's two accesses.
 bool step_pmc() {
-    const bool second = ssp.run_status & ssp_pmc_half;
-    ssp.run_status ^= ssp_pmc_half;
-    if (second) ssp.run_status |= ssp_pmc_armed;
+    const bool second = svp_ssp.run_status & ssp_pmc_half;
+    svp_ssp.run_status ^= ssp_pmc_half;
+    if (second) svp_ssp.run_status |= ssp_pmc_armed;
     return second;
 }
 
 u16 ssp_read_pmc() {
-    const u32 address = ssp.pmc.address;
+    const u32 address = svp_ssp.pmc.address;
     return step_pmc() ? low_word(address << 4 | bits(address, 7, 4)) : address;
 }
 
 // The one program written for the chip waits for the 68000 in three loops, known by their addresses.
 // It is put to sleep there.
 u16 ssp_read_pm0(u16 address) {
-    const u16 value = ssp.regs[ssp_pm0];
-    clear_bits(ssp.regs[ssp_pm0], ssp_xst_from_m68k);
+    const u16 value = svp_ssp.regs[ssp_pm0];
+    clear_bits(svp_ssp.regs[ssp_pm0], ssp_xst_from_m68k);
     if (!(value & ssp_xst_from_m68k) && (address == 0x0400 || address == 0xC28F))
-        ssp.run_status |= ssp_waits_for_xst;
+        svp_ssp.run_status |= ssp_waits_for_xst;
     return value;
 }
 
 void note_empty_pm4_read(u16 address) {
-    if (address == 0x042A) ssp.run_status |= ssp_waits_for_30fe08;
-    if (address == 0x2789) ssp.run_status |= ssp_waits_for_30fe06;
+    if (address == 0x042A) svp_ssp.run_status |= ssp_waits_for_30fe08;
+    if (address == 0x2789) svp_ssp.run_status |= ssp_waits_for_30fe06;
 }
 
 u16 ssp_read_al(u16 opcode) {
-    if (opcode == ssp_al) clear_bits(ssp.run_status, ssp_pmc_half | ssp_pmc_armed); // a blind read
-    return low_word(ssp.a);
+    if (opcode == ssp_al) clear_bits(svp_ssp.run_status, ssp_pmc_half | ssp_pmc_armed); // a blind read
+    return low_word(svp_ssp.a);
 }
 
 } // namespace
@@ -114,16 +114,16 @@ u16 ssp_read_external(u32 number, u16 opcode, u16 address) {
     if (number > ssp_pm4) return 0;
 
     const std::optional<u16> data = ssp_pm_io(number, opcode, {});
-    if (!data) return number == ssp_pm0 ? ssp_read_pm0(address) : ssp.regs[number];
+    if (!data) return number == ssp_pm0 ? ssp_read_pm0(address) : svp_ssp.regs[number];
     if (number == ssp_pm4 && *data == 0) note_empty_pm4_read(address);
     return *data;
 }
 
 void ssp_write_external(u32 number, u16 opcode, u16 value) {
-    if (number == ssp_al) return replace_bits(ssp.a, 0xFFFF, value);
-    if (number == ssp_pmc) (step_pmc() ? ssp.pmc.mode : ssp.pmc.address) = value;
+    if (number == ssp_al) return replace_bits(svp_ssp.a, 0xFFFF, value);
+    if (number == ssp_pmc) (step_pmc() ? svp_ssp.pmc.mode : svp_ssp.pmc.address) = value;
     if (number > ssp_pm4 || ssp_pm_io(number, opcode, value)) return;
 
-    ssp.regs[number] = value;
-    if (number == ssp_xst) ssp.regs[ssp_pm0] |= ssp_xst_from_dsp;
+    svp_ssp.regs[number] = value;
+    if (number == ssp_xst) svp_ssp.regs[ssp_pm0] |= ssp_xst_from_dsp;
 }
