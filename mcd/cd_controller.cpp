@@ -20,6 +20,12 @@ enum : u32 {
     transfer_end_interrupt = 0x40
 };
 
+// The bytes of the three four-byte registers. The header holds minute, second and frame in packed decimal,
+// then the mode. Nothing reads the third byte of CTRL.
+enum : u32 { HEAD0, HEAD1, HEAD2, HEAD3 };
+enum : u32 { STAT0, STAT1, STAT2, STAT3 };
+enum : u32 { CTRL0, CTRL1 };
+
 enum : u8 { ctrl0_decode = 0x80, ctrl0_write = 0x04 };
 
 constexpr u32 ring_size = 0x8000;
@@ -33,9 +39,9 @@ bool transferring() { return mcd.scd.cdd_flags & cdc_transfer_active; }
 void cdc_reset() {
     cdc = {};
     cdc.IFSTAT = 0xFF;
-    cdc.HEAD[3] = 1;
+    cdc.HEAD[HEAD3] = 1;
     cdc.WA = 2 * raw_sector_size;
-    cdc.STAT[0] = 0x80;
+    cdc.STAT[STAT0] = 0x80;
     clear_bits(mcd.scd.cdd_flags, cdc_transfer_active);
 }
 
@@ -62,10 +68,11 @@ void finish_transfer() {
 
 // Reading the last register acknowledges the sector. Once all of its registers have been read, it is stale.
 u8 read_last_status() {
-    const u8 status = cdc.STAT[3];
+    const u8 status = cdc.STAT[STAT3];
     cdc.IFSTAT |= decoder_interrupt;
     const bool all_read = (cdc.read_mask & sector_registers) == sector_registers;
-    if (all_read && (cdc.CTRL[0] & ctrl0_decode) && (cdc.IFCTRL & decoder_interrupt)) cdc.STAT[3] = 0x80;
+    if (all_read && (cdc.CTRL[CTRL0] & ctrl0_decode) && (cdc.IFCTRL & decoder_interrupt))
+        cdc.STAT[STAT3] = 0x80;
     return status;
 }
 
@@ -115,9 +122,9 @@ void store_sector() {
 }
 
 void announce_sector() {
-    cdc.STAT[0] = 0x80; // the sector is free of errors
-    cdc.STAT[2] = cdc.CTRL[1] & (bit(cdc.CTRL[0], 4) ? 0x08 : 0x0C);
-    cdc.STAT[3] = bit(cdc.CTRL[0], 1) ? 0x20 : 0;
+    cdc.STAT[STAT0] = 0x80; // the sector is free of errors
+    cdc.STAT[STAT2] = cdc.CTRL[CTRL1] & (bit(cdc.CTRL[CTRL0], 4) ? 0x08 : 0x0C);
+    cdc.STAT[STAT3] = bit(cdc.CTRL[CTRL0], 1) ? 0x20 : 0;
     if (!(cdc.IFCTRL & decoder_interrupt)) return;
     s68k_request(s68k_irq_controller);
     clear_bits(cdc.IFSTAT, decoder_interrupt);
@@ -140,9 +147,9 @@ u8 cdc_read_register() {
     if (number == last_register) return read_last_status();
 
     const std::array<u8, last_register> registers = {
-        low_byte(cdc.COMIN), low_byte(cdc.IFSTAT), low_byte(cdc.DBC), high_byte(cdc.DBC), cdc.HEAD[0],
-        cdc.HEAD[1],         cdc.HEAD[2],          cdc.HEAD[3],       low_byte(cdc.PT),   high_byte(cdc.PT),
-        low_byte(cdc.WA),    high_byte(cdc.WA),    cdc.STAT[0],       cdc.STAT[1],        cdc.STAT[2]};
+        low_byte(cdc.COMIN), low_byte(cdc.IFSTAT), low_byte(cdc.DBC), high_byte(cdc.DBC), cdc.HEAD[HEAD0],
+        cdc.HEAD[HEAD1],     cdc.HEAD[HEAD2],      cdc.HEAD[HEAD3],   low_byte(cdc.PT),   high_byte(cdc.PT),
+        low_byte(cdc.WA),    high_byte(cdc.WA),    cdc.STAT[STAT0],   cdc.STAT[STAT1],    cdc.STAT[STAT2]};
     cdc.read_mask |= (1U << number) & sector_registers;
     register_address() = number + 1;
     return registers[number];
@@ -162,8 +169,8 @@ void cdc_write_register(u8 value) {
     case 5: set_high_byte(cdc.DAC, value); break;
     case 8: set_low_byte(cdc.WA, value); break;
     case 9: set_high_byte(cdc.WA, value); break;
-    case 10: cdc.CTRL[0] = value; break;
-    case 11: cdc.CTRL[1] = value; break;
+    case 10: cdc.CTRL[CTRL0] = value; break;
+    case 11: cdc.CTRL[CTRL1] = value; break;
     case 12: set_low_byte(cdc.PT, value); break;
     case 13: set_high_byte(cdc.PT, value); break;
     // After these the address stays.
@@ -199,16 +206,16 @@ void cdimg_read_sector() {
     const bool data = mcd.s68k_regs[mcd_reg_drive_flags] & drive_on_data_track;
     if (data && !disc_toc[0].file) return;
     cdc_update_header();
-    const bool decoding = cdc.CTRL[0] & ctrl0_decode;
+    const bool decoding = cdc.CTRL[CTRL0] & ctrl0_decode;
     if (!data) advance_ring();
-    if (data && decoding && (cdc.CTRL[0] & ctrl0_write)) store_sector();
+    if (data && decoding && (cdc.CTRL[CTRL0] & ctrl0_write)) store_sector();
     if (decoding) announce_sector();
 }
 
 void cdc_update_header() {
     const disc_time time = cdd_lba_to_msf(mcd.scd.current_lba);
     cdc.HEAD = {packed_decimal(time.minute), packed_decimal(time.second), packed_decimal(time.frame), 1};
-    if (bit(cdc.CTRL[1], 0)) cdc.HEAD = {}; // the sub-header is asked for, and mode 1 has none
+    if (bit(cdc.CTRL[CTRL1], 0)) cdc.HEAD = {}; // the sub-header is asked for, and mode 1 has none
 }
 
 void cdc_after_load() {

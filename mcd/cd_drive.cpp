@@ -179,6 +179,9 @@ void cdd_cmd_open_tray() {
     answer(status_tray_moving);
 }
 
+// A command byte that means nothing to the drive: the state is there to be read, but no answer is posted.
+void cdd_cmd_default() { answer(drive.drive_status); }
+
 void with_disc(void (*command)()) {
     if (refused_by_open_tray()) return;
     if (mcd_disc_inserted) return command();
@@ -202,7 +205,7 @@ void cdd_import_command() {
     case 10: with_disc(cdd_cmd_10); break;
     case 12: cdd_cmd_close_tray(); break;
     case 13: cdd_cmd_open_tray(); break;
-    default: return answer(drive.drive_status); // which is not posted
+    default: return cdd_cmd_default();
     }
     drive.status_ready = 1;
 }
