@@ -15,20 +15,20 @@ struct wave_buffer {
     bool playing() const { return prepared() && !(header.dwFlags & WHDR_DONE); }
 };
 
-HWAVEOUT wave_out;
+HWAVEOUT host_wave_out;
 std::array<wave_buffer, 8> buffers;
 
 void reclaim(wave_buffer& buffer) {
-    if (buffer.prepared()) waveOutUnprepareHeader(wave_out, &buffer.header, sizeof buffer.header);
+    if (buffer.prepared()) waveOutUnprepareHeader(host_wave_out, &buffer.header, sizeof buffer.header);
     buffer.header = {};
 }
 
 void close_wave_out() {
-    if (!wave_out) return;
-    waveOutReset(wave_out);
+    if (!host_wave_out) return;
+    waveOutReset(host_wave_out);
     for (wave_buffer& buffer : buffers) reclaim(buffer);
-    waveOutClose(wave_out);
-    wave_out = nullptr;
+    waveOutClose(host_wave_out);
+    host_wave_out = nullptr;
 }
 
 } // namespace
@@ -43,10 +43,10 @@ bool audio_device_open(audio_format format) {
     wave.wBitsPerSample = 16;
     wave.nBlockAlign = static_cast<WORD>(format.channels * sizeof(s16));
     wave.nAvgBytesPerSec = wave.nBlockAlign * wave.nSamplesPerSec;
-    if (waveOutOpen(&wave_out, WAVE_MAPPER, &wave, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
-        wave_out = nullptr;
-    if (wave_out) waveOutSetVolume(wave_out, 0xFFFFFFFF);
-    return wave_out != nullptr;
+    if (waveOutOpen(&host_wave_out, WAVE_MAPPER, &wave, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+        host_wave_out = nullptr;
+    if (host_wave_out) waveOutSetVolume(host_wave_out, 0xFFFFFFFF);
+    return host_wave_out != nullptr;
 }
 
 void audio_device_close() {
@@ -57,20 +57,20 @@ void audio_device_close() {
 void audio_device_queue(std::span<const s16> samples) {
     auto* free = std::find_if(buffers.begin(), buffers.end(),
                               [](const wave_buffer& buffer) { return !buffer.playing(); });
-    if (!wave_out || free == buffers.end() || samples.size() > free->samples.size()) return;
+    if (!host_wave_out || free == buffers.end() || samples.size() > free->samples.size()) return;
 
     reclaim(*free);
     std::copy(samples.begin(), samples.end(), free->samples.begin());
     free->header.lpData = reinterpret_cast<char*>(free->samples.data());
     free->header.dwBufferLength = static_cast<DWORD>(samples.size_bytes());
-    if (waveOutPrepareHeader(wave_out, &free->header, sizeof free->header) != MMSYSERR_NOERROR ||
-        waveOutWrite(wave_out, &free->header, sizeof free->header) != MMSYSERR_NOERROR) {
+    if (waveOutPrepareHeader(host_wave_out, &free->header, sizeof free->header) != MMSYSERR_NOERROR ||
+        waveOutWrite(host_wave_out, &free->header, sizeof free->header) != MMSYSERR_NOERROR) {
         close_wave_out(); // it has been unplugged
     }
 }
 
 std::optional<size_t> audio_device_queued() {
-    if (!wave_out) return {};
+    if (!host_wave_out) return {};
     size_t bytes = 0;
     for (const wave_buffer& buffer : buffers) bytes += buffer.playing() ? buffer.header.dwBufferLength : 0;
     return bytes / sizeof(s16);
