@@ -1,26 +1,11 @@
 // Our cartridges, whole. Each hash was taken after looking at the picture.
 #include "core/console.h"
 #include "core/pads.h"
+#include "tests/support/allocations.h"
 #include "tests/support/fixture.h"
 #include "tests/support/measure.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
-
-// Every allocation of this program is counted, so that a test can see that a frame makes none.
-namespace {
-std::atomic<size_t> allocations;
-} // namespace
-
-void* operator new(size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc{};
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -118,9 +103,9 @@ TEST_F(Demos, AFrameAllocatesNothing) {
         insert(name);
         run(2);
         sound.reserve(sound.size() * 200);
-        const size_t before = allocations;
+        const size_t before = allocations_so_far();
         run(100, pad_right | pad_a);
-        EXPECT_EQ(allocations - before, 0U) << name;
+        EXPECT_EQ(allocations_so_far() - before, 0U) << name;
     }
 }
 
