@@ -2,7 +2,7 @@
 // that a program or a file can come up with leads outside it.
 #pragma once
 
-#include "common/types.h"
+#include "common/bits.h"
 
 #include <array>
 
@@ -31,10 +31,10 @@ struct WordView {
 
     u8& byte(u32 address) const { return m68k_byte(words, address & (Bytes - 1)); }
     u16& word(u32 address) const { return words[(address & (Bytes - 1)) / 2]; }
-    u32 read_long(u32 address) const { return u32{word(address)} << 16 | word(address + 2); }
+    u32 read_long(u32 address) const { return make_long(word(address), word(address + 2)); }
     void write_long(u32 address, u32 value) const {
-        word(address) = static_cast<u16>(value >> 16);
-        word(address + 2) = static_cast<u16>(value);
+        word(address) = high_word(value);
+        word(address + 2) = low_word(value);
     }
     u16* end() const { return words + Bytes / 2; }
 };

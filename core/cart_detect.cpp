@@ -19,6 +19,7 @@ enum : u32 {
 };
 
 constexpr u32 largest_eeprom = 0x2000;
+constexpr u32 usual_battery_ram = 0x4000; // for a header that declares none
 
 struct title_rule {
     std::array<std::string_view, 3> titles;
@@ -98,7 +99,7 @@ void cart_detect() {
     Nalo.m.sram_reg = 0;
     u32 size = read_declared_window();
     if (size == 0) {
-        size = 0x4000;
+        size = usual_battery_ram;
         set_window(sram_usual_start, sram_usual_start + size - 1);
     }
     if (!sram_allocate(size)) return;

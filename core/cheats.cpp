@@ -29,7 +29,7 @@ patch_code patch_decode_gg(std::string_view letters) {
     if (!number) return no_code;
     const auto byte = [&](u32 place) { return static_cast<u8>(*number >> (8 * place)); };
     const u32 data_high = bits(byte(1), 2, 0) << 5 | bits(byte(1), 7, 3);
-    return {u32{byte(2)} << 16 | make_word(byte(3), byte(0)), make_word(data_high, byte(4))};
+    return {make_long(byte(2), make_word(byte(3), byte(0))), make_word(data_high, byte(4))};
 }
 
 patch_code patch_decode_hex(std::string_view address_digits, std::string_view data_digits) {

@@ -19,8 +19,9 @@ u32 hex_digit(u8 letter) {
 
 // Early cartridges list their regions as letters, later ones give the bits as one hexadecimal digit.
 u32 header_regions() {
+    constexpr u32 regions_field = 0x1F0;
     u32 regions = 0;
-    for (u32 field = bus_read32(0x1F0); field != 0; field >>= 8) {
+    for (u32 field = bus_read32(regions_field); field != 0; field >>= 8) {
         switch (low_byte(field)) {
         case 'J': regions |= region_japan_ntsc; break;
         case 'U': regions |= region_usa; break;

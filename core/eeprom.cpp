@@ -14,6 +14,7 @@ enum : u8 {
 };
 
 constexpr u32 clocks_per_byte = 9;
+constexpr u32 last_clock_of_second_byte = 2 * clocks_per_byte - 1; // where a read's data ends
 constexpr u32 address_mask = 0x1FFF;
 
 u32 eeprom_write_stamp; // when the latched lines last changed
@@ -55,7 +56,8 @@ void take_data_bit(bool sda) {
 void take_address_bit(bool sda) {
     misc_state& m = Nalo.m;
     m.eeprom_addr = (m.eeprom_addr << 1 | sda) & (sram.eeprom_type == 3 ? address_mask : 0xFF);
-    if (sram.eeprom_type == 2 && m.eeprom_cycle == 17) m.eeprom_addr |= bits(m.eeprom_slave, 3, 1) << 8;
+    if (sram.eeprom_type == 2 && m.eeprom_cycle == last_clock_of_second_byte)
+        m.eeprom_addr |= bits(m.eeprom_slave, 3, 1) << 8;
 }
 
 void clock_falls(bool sda) {
@@ -118,7 +120,8 @@ u32 eeprom_read() {
     const u32 clock = Nalo.m.eeprom_cycle + early;
     if (sram_flag(in_transfer)) {
         if (is_acknowledge(clock)) sda = false;
-        if (reading() && clock >= 10 && clock <= 17) sda = bit(sram_peek(byte_address()), 17 - clock);
+        if (reading() && clock > clocks_per_byte && clock <= last_clock_of_second_byte)
+            sda = bit(sram_peek(byte_address()), last_clock_of_second_byte - clock);
     }
     return u32{sda} << sram.eeprom_bit_sda_out;
 }

@@ -32,9 +32,13 @@ void catch_z80_up(frame_progress& frame, s32 stretch_cycles) {
     if (frame.z80_target > frame.z80_count) frame.z80_count += z80if_run(frame.z80_target - frame.z80_count);
 }
 
+constexpr s32 z80_cycles_in(Stretch stretch) {
+    return std::array{0, z80_cycles_per_line, 159}[static_cast<u32>(stretch)];
+}
+
 void run_stretch(frame_progress& frame, Stretch stretch) {
     frame.steps.run_stretch(stretch);
-    catch_z80_up(frame, std::array{0, z80_cycles_per_line, 159}[static_cast<u32>(stretch)]);
+    catch_z80_up(frame, z80_cycles_in(stretch));
 }
 
 void count_horizontal_interrupt(frame_progress& frame) {
@@ -81,7 +85,7 @@ void run_first_blank_line(frame_progress& frame, s32 line) {
 
 void core_run_line_frame(const line_steps& steps) {
     if (option(emu_opt_full_frame) && !core_skip_render) draw_full_frame();
-    const s32 visible_lines = vdp_thirty_rows() ? 240 : screen_height;
+    const s32 visible_lines = vdp_thirty_rows() ? thirty_rows_height : screen_height;
     frame_progress frame{
         .steps = steps,
         .draws_lines = !option(emu_opt_full_frame) && !core_skip_render,

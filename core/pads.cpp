@@ -9,6 +9,10 @@ enum : u32 { version_register = 0, data_registers = 1, control_registers = 4 };
 constexpr u8 th_line = 0x40;
 constexpr u8 always_output = 0x80;
 
+// The counts of TH's pulses at which a six-button pad shows something else.
+constexpr u32 pulse_lines_low = 2;     // with TH low, the four low lines all read 0
+constexpr u32 pulse_extra_buttons = 3; // with TH high they show Z, Y, X and Mode; with TH low they read 1
+
 u32 register_at(u32 address) { return bits(address, 4, 1); }
 bool is_pad_data(u32 index) { return index == data_registers || index == data_registers + 1; }
 
@@ -16,10 +20,14 @@ bool is_pad_data(u32 index) { return index == data_registers || index == data_re
 u32 data_lines(u32 port, bool th) {
     const u32 released = ~pad_buttons[port];
     const u32 phase = option(emu_opt_six_button) ? Nalo.m.pad_th_phase[port] : 0;
-    if (th) return (released & (pad_b | pad_c)) | (phase == 3 ? bits(released, 11, 8) : bits(released, 3, 0));
-
+    if (th) {
+        return (released & (pad_b | pad_c)) |
+               (phase == pulse_extra_buttons ? bits(released, 11, 8) : bits(released, 3, 0));
+    }
     const u32 a_and_start = (released & (pad_a | pad_start)) >> 2;
-    return a_and_start | (phase == 2 ? 0x0 : phase == 3 ? 0xF : released & (pad_up | pad_down));
+    if (phase == pulse_lines_low) return a_and_start;
+    if (phase == pulse_extra_buttons) return a_and_start | 0xF;
+    return a_and_start | (released & (pad_up | pad_down));
 }
 
 } // namespace

@@ -63,11 +63,17 @@ void write_dac_samples(s32 line) {
     for (s32 i = first; i < end; ++i) sound_out[i * channels()] = static_cast<s16>(*ym_dac_sample_ptr);
 }
 
+// The two chips' clocks in hertz, by region.
+constexpr s32 fm_clock_ntsc = 7670442;
+constexpr s32 fm_clock_pal = 7600489;
+constexpr s32 psg_clock_ntsc = 3579540;
+constexpr s32 psg_clock_pal = 3546894;
+
 void restart_chips(bool keep_state) {
     const YM2612state fm = *ym_get_regs();
     const SN76496state psg = *psg_save_ptr;
-    ym_init(Nalo.m.pal ? 7600489 : 7670442, sound_rate);
-    psg_init(Nalo.m.pal ? 3546894 : 3579540, sound_rate);
+    ym_init(Nalo.m.pal ? fm_clock_pal : fm_clock_ntsc, sound_rate);
+    psg_init(Nalo.m.pal ? psg_clock_pal : psg_clock_ntsc, sound_rate);
     if (!keep_state) return;
     ym_get_regs()->regs = fm.regs;
     ym_restore();

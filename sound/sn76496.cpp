@@ -17,6 +17,10 @@ constexpr s32 loudest = 6143;
 constexpr s32 noise_seed = 0x0F35;
 constexpr s32 white_noise_taps = 0x14002;
 constexpr s32 periodic_noise_taps = 0x8000;
+constexpr u32 noise_follows_tone_2 = 3; // the noise's rate that takes the third tone's period
+
+// Each channel has two registers, its period (the noise's control) and its attenuation.
+constexpr bool is_tone_period(u32 number) { return number % 2 == 0 && number != noise_control; }
 
 // Two decibels to a step; the last is silence.
 constexpr auto vol_table = [] {
@@ -32,9 +36,11 @@ struct psg_state : SN76496state {
 
 psg_state psg;
 
+u32 noise_rate() { return bits(psg.registers[noise_control], 1, 0); }
+
 void update_noise_period() {
-    const u32 rate = bits(psg.registers[noise_control], 1, 0);
-    psg.period[noise] = rate == 3 ? 2 * psg.period[2] : psg.update_step << (5 + rate);
+    const u32 rate = noise_rate();
+    psg.period[noise] = rate == noise_follows_tone_2 ? 2 * psg.period[2] : psg.update_step << (5 + rate);
 }
 
 void restart_noise() {
@@ -113,7 +119,7 @@ void psg_write(u8 value) {
     if (latch) psg.last_register = static_cast<s32>(bits(value, 6, 4));
     const u32 number = psg.last_register;
     const u32 channel = number / 2;
-    const bool is_tone = number % 2 == 0 && number != noise_control;
+    const bool is_tone = is_tone_period(number);
 
     s32& reg = psg.registers[number];
     if (is_tone && !latch) {
@@ -124,7 +130,7 @@ void psg_write(u8 value) {
 
     if (is_tone) {
         psg.period[channel] = psg.update_step * std::max(reg, 1);
-        if (channel == 2 && bits(psg.registers[noise_control], 1, 0) == 3) update_noise_period();
+        if (channel == 2 && noise_rate() == noise_follows_tone_2) update_noise_period();
     } else if (number == noise_control) {
         psg.noise_feedback = bit(reg, 2) ? white_noise_taps : periodic_noise_taps;
         update_noise_period();
@@ -151,7 +157,7 @@ void psg_load_state(const SN76496state& saved) {
     static_cast<SN76496state&>(psg) = saved;
     // Only the tone periods have more than four bits.
     for (u32 number = 0; number < psg.registers.size(); ++number)
-        psg.registers[number] &= number % 2 == 0 && number != noise_control ? longest_period : 0x0F;
+        psg.registers[number] &= is_tone_period(number) ? longest_period : 0x0F;
     psg.last_register &= 7;
     psg.noise_shift &= 0x1FFFF;
     psg.noise_feedback &= white_noise_taps | periodic_noise_taps;

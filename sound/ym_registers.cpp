@@ -135,6 +135,7 @@ void set_timer(ym_timer& timer, u32 value) {
     if (value != timer.value) timer = {value, 0};
 }
 
+// Bits 4 and 5 reset the timers' flags; bits 6 and 7 choose channel 3's mode.
 void ym_set_mode(u8 value) {
     ym.opn.ym_mode = value;
     clear_bits(ym.opn.status, bits(value, 5, 4));

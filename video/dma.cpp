@@ -40,9 +40,12 @@ dma_source find_source(u32 address, u32 words) {
     return {};
 }
 
+// Without lines to spread it over, a transfer is paid for at once, at one rate whatever its kind and mode.
+constexpr s32 cost_at_once = vdp_dma_cost[1];
+
 void DmaSlow(u32 words) {
     if (core_counts_lines()) Nalo.m.dma_words += words;
-    core_stall(core_counts_lines() ? core_dma_line_cost() : static_cast<s32>(words) * vdp_dma_cost[1] >> 8);
+    core_stall(core_counts_lines() ? core_dma_line_cost() : static_cast<s32>(words) * cost_at_once >> 8);
 
     const dma_source source =
         find_source(make_long(vdp_reg(vdp_reg_dma_kind), register_pair(vdp_reg_dma_source)) * 2, words);

@@ -87,7 +87,7 @@ void draw_full_sprite(const sprite_entry& sprite) {
     for (s32 row = 0; row < sprite.height(); ++row) {
         const s32 tile_row = name.vflip() ? sprite.height() - 1 - row : row;
         for (s32 i = 0; i < columns.count; ++i) {
-            replace_bits(name.value, 0x7FF, columns.tile + i * columns.tile_step + tile_row);
+            name.set_tile(columns.tile + i * columns.tile_step + tile_row);
             draw_full_tile({name, columns.offset + i * cell_size, guard + sprite.y() + row * cell_size});
         }
     }
@@ -127,7 +127,7 @@ void draw_full_sprites(bool high) {
     u32 count = 0;
     MaskedLines masked;
     walk_sprite_table([&](const sprite_entry& sprite) {
-        const s32 end = sprite.y() + sprite.height() * cell_size;
+        const s32 end = sprite.end_y();
         if (masked.hides(sprite.y(), end)) return true;
         if (sprite.table_x == 0) masked.add(sprite.y(), end);
         if (sprite.name.high_priority() == high && sprite.may_show(limit)) taken[count++] = sprite;

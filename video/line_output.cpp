@@ -36,10 +36,10 @@ void build_bgr444(bool /*shaded*/) {
 }
 
 void build_rgb565(bool shaded) {
-    for (u32 i = 0; i < cram_size; ++i) draw_palette[i] = to_rgb565(Nalo.cram.cells[i]);
+    for (u32 i = 0; i < cram_size; ++i) draw_palette[i] = to_rgb565(Nalo.cram[i]);
     if (!shaded) return;
     for (u32 i = 0; i < cram_size; ++i) {
-        const u16 colour = Nalo.cram.cells[i];
+        const u16 colour = Nalo.cram[i];
         set_shades(i, to_rgb565(shadowed(colour)), to_rgb565(highlighted(colour)));
     }
 }

@@ -43,14 +43,14 @@ line_buffer draw_sprite_prio_buffer;
 bool is_mask(const sprite_entry& sprite) { return sprite.table_x < 2; }
 
 bool hidden_vertically(const sprite_entry& sprite) {
-    return sprite.y() > 240 || sprite.y() + sprite.height() * cell_size <= 0;
+    return sprite.y() > thirty_rows_height || sprite.end_y() <= 0;
 }
 
 void enter_in_bands(u32 number) {
     const sprite_entry& sprite = draw_sprite_list[number];
     if (hidden_vertically(sprite)) return;
     s32 first = std::max(sprite.y() >> 3, 0);
-    s32 last = std::min((sprite.y() + sprite.height() * cell_size - 1) >> 3, band_count - 1);
+    s32 last = std::min((sprite.end_y() - 1) >> 3, band_count - 1);
 
     // One at X = 1 changes the masking also on the lines that it does not cover.
     if (sprite.table_x == 1) {

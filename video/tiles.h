@@ -74,6 +74,7 @@ struct name_word {
     constexpr bool vflip() const { return bit(value, 12); }
     constexpr bool hflip() const { return bit(value, 11); }
     constexpr u32 tile() const { return bits(value, 10, 0); }
+    constexpr void set_tile(u32 number) { replace_bits(value, 0x7FF, number); }
 
     pixel_row colour_bits() const { return styles.colour_bits[value >> 11]; }
     const row_table& table() const { return *styles.table[value >> 11]; }
@@ -171,11 +172,13 @@ struct sprite_entry {
     s32 offset() const { return table_x - sprite_origin + guard; } // of its left edge in a colour buffer
     s32 width() const { return static_cast<s32>(bits(size_and_link, 11, 10)) + 1; } // in cells
     s32 height() const { return static_cast<s32>(bits(size_and_link, 9, 8)) + 1; }
+    s32 end_y() const { return y() + height() * cell_size; } // the line below its last
 
     // Whether a sprite of any width could show from here on a line of `limit` buffer bytes.
     bool may_show(s32 limit) const { return offset() > -3 * cell_size && offset() < limit; }
 };
 
+// In forty columns the table's address has one bit fewer.
 inline u32 sprite_table() { return (vdp_reg(vdp_reg_sprites) & (vdp_forty_columns() ? 0x7E : 0x7F)) << 8; }
 
 // Follows the links from entry 0, for as long as `visit` returns true.

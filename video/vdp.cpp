@@ -28,6 +28,9 @@ constexpr auto vdp_vcounts = [] {
 
 bool command_wants_dma() { return bit(Nalo.video.command, 7); }
 
+// A control word 10xR RRRR DDDD DDDD sets a register, unless it is the second half of a command.
+constexpr bool is_register_write(u16 data) { return bits(data, 15, 14) == 2; }
+
 void vdp_command_decode() {
     vdp_state& vdp = Nalo.video;
     vdp.command_pending = 0;
@@ -63,7 +66,7 @@ void write_control(u16 data) {
     if (vdp.command_pending) {
         vdp.command = make_long(high_word(vdp.command), data);
         vdp_command_decode();
-    } else if (bits(data, 15, 14) == 2) {
+    } else if (is_register_write(data)) {
         write_register(bits(data, 12, 8), low_byte(data));
     } else {
         vdp.command = make_long(data, vdp.command);

@@ -6,6 +6,7 @@
 
 constexpr s32 screen_width = 320;
 constexpr s32 screen_height = 224;
+constexpr s32 thirty_rows_height = 240; // the lines that 30-row mode shows
 
 u16 vdp_port_read(u32 address);
 void vdp_port_write(u32 address, u16 data);
@@ -59,7 +60,7 @@ inline bool vdp_forty_columns() { return bit(vdp_reg(vdp_reg_mode4), 0); }
 inline bool vdp_double_interlace() { return bits(vdp_reg(vdp_reg_mode4), 2, 1) == 3; }
 inline bool vdp_shadow_highlight() { return bit(vdp_reg(vdp_reg_mode4), 3); }
 inline u8 vdp_backdrop() { return bits(vdp_reg(vdp_reg_backdrop), 5, 0); }
-inline s32 vdp_hint_interval() { return Nalo.video.reg[vdp_reg_hint_interval]; }
+inline s32 vdp_hint_interval() { return vdp_reg(vdp_reg_hint_interval); }
 inline u32 vdp_increment() { return vdp_reg(vdp_reg_increment); }
 inline s32 vdp_columns() { return vdp_forty_columns() ? 40 : 32; }
 
