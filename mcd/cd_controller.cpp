@@ -24,9 +24,10 @@ enum : u32 {
 // then the mode. Nothing reads the third byte of CTRL.
 enum : u32 { HEAD0, HEAD1, HEAD2, HEAD3 };
 enum : u32 { STAT0, STAT1, STAT2, STAT3 };
-enum : u32 { CTRL0, CTRL1 };
+enum : u32 { CTRL0, CTRL1, CTRL2 };
 
 enum : u8 { ctrl0_decode = 0x80, ctrl0_write = 0x04 };
+enum : u8 { stat0_no_errors = 0x80, stat3_stale = 0x80 };
 
 constexpr u32 ring_size = 0x8000;
 constexpr u32 last_register = 15;
@@ -41,7 +42,7 @@ void cdc_reset() {
     cdc.IFSTAT = 0xFF;
     cdc.HEAD[HEAD3] = 1;
     cdc.WA = 2 * raw_sector_size;
-    cdc.STAT[STAT0] = 0x80;
+    cdc.STAT[STAT0] = stat0_no_errors;
     clear_bits(mcd.scd.cdd_flags, cdc_transfer_active);
 }
 
@@ -72,7 +73,7 @@ u8 read_last_status() {
     cdc.IFSTAT |= decoder_interrupt;
     const bool all_read = (cdc.read_mask & sector_registers) == sector_registers;
     if (all_read && (cdc.CTRL[CTRL0] & ctrl0_decode) && (cdc.IFCTRL & decoder_interrupt))
-        cdc.STAT[STAT3] = 0x80;
+        cdc.STAT[STAT3] = stat3_stale;
     return status;
 }
 
@@ -122,7 +123,7 @@ void store_sector() {
 }
 
 void announce_sector() {
-    cdc.STAT[STAT0] = 0x80; // the sector is free of errors
+    cdc.STAT[STAT0] = stat0_no_errors;
     cdc.STAT[STAT2] = cdc.CTRL[CTRL1] & (bit(cdc.CTRL[CTRL0], 4) ? 0x08 : 0x0C);
     cdc.STAT[STAT3] = bit(cdc.CTRL[CTRL0], 1) ? 0x20 : 0;
     if (!(cdc.IFCTRL & decoder_interrupt)) return;
@@ -176,7 +177,7 @@ void cdc_write_register(u8 value) {
     // After these the address stays.
     case 6: return start_transfer();
     case 7: cdc.IFSTAT |= transfer_end_interrupt; return;
-    case 14: cdc.CTRL[2] = value; return;
+    case 14: cdc.CTRL[CTRL2] = value; return;
     default: return cdc_reset();
     }
     register_address() = number + 1;

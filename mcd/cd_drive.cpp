@@ -56,6 +56,9 @@ void move_to_commanded_time() {
     move_to(cdd_msf_to_lba(time));
 }
 
+// The head takes longer the farther it goes, and a disc that was not being read must first spin up.
+constexpr s32 seek_ticks(s32 distance, bool spinning) { return (distance >> 12) + (spinning ? 0 : 20); }
+
 void start_reading() {
     drive.drive_status = drive_playing;
     drive.cdd_flags |= cdd_reading;
@@ -124,13 +127,12 @@ void cdd_cmd_stop() {
     answer(0);
 }
 
-// The head takes longer the farther it goes, and a disc that was not being read must first spin up.
 void cdd_cmd_read() {
     const s32 from = drive.current_lba;
     move_to_commanded_time();
     if (drive.seek_delay == 0)
         drive.seek_delay =
-            (std::abs(drive.current_lba - from) >> 12) + (drive.drive_status == drive_playing ? 0 : 20);
+            seek_ticks(std::abs(drive.current_lba - from), drive.drive_status == drive_playing);
     start_reading();
 }
 
@@ -254,7 +256,7 @@ void cdd_reset() {
 }
 
 void cdd_after_load() {
-    constexpr s32 longest_seek = ((last_lba - first_lba) >> 12) + 20;
+    constexpr s32 longest_seek = seek_ticks(last_lba - first_lba, false);
     drive.current_lba = std::clamp(drive.current_lba, first_lba, last_lba);
     drive.current_track = std::clamp(drive.current_track, 0, lead_out);
     drive.seek_delay = std::clamp(drive.seek_delay, 0, longest_seek);

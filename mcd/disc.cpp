@@ -31,7 +31,8 @@ cart_file_state* open_beside(const std::string& image, const std::string& name, 
         return cart_file_open(
             (image.substr(0, image.size() - std::min(length, image.size())) + name).c_str());
     };
-    cart_file_state* file = with_end_replaced(4);
+    constexpr size_t extension = 4; // such as ".iso"
+    cart_file_state* file = with_end_replaced(extension);
     return !file && may_replace_end && name.size() < image.size() ? with_end_replaced(name.size()) : file;
 }
 
@@ -42,7 +43,7 @@ bool append_audio(cart_file_state* file) {
         cart_file_close(file);
         return false;
     }
-    append_track(TrackType::audio, file, s64{file->size} * 75 / (kilobytes_a_second * 1000));
+    append_track(TrackType::audio, file, s64{file->size} * blocks_a_second / (kilobytes_a_second * 1000));
     return true;
 }
 

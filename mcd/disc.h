@@ -4,10 +4,11 @@
 
 #include "mcd/state.h"
 
-// ---- Places on a disc. Block 0 comes two seconds in, and there are 75 blocks to a second.
+// ---- Places on a disc. Block 0 comes two seconds in.
 
-constexpr s32 first_lba = -150;
-constexpr s32 last_lba = 256 * 60 * 75 + first_lba - 1; // the most that a time can name
+constexpr s32 blocks_a_second = 75;
+constexpr s32 first_lba = -2 * blocks_a_second;
+constexpr s32 last_lba = 256 * 60 * blocks_a_second + first_lba - 1; // the most that a time can name
 
 struct disc_time {
     u8 minute;
@@ -16,12 +17,13 @@ struct disc_time {
 };
 
 constexpr s32 cdd_msf_to_lba(disc_time time) {
-    return (time.minute * 60 + time.second) * 75 + time.frame + first_lba;
+    return (time.minute * 60 + time.second) * blocks_a_second + time.frame + first_lba;
 }
 
 constexpr disc_time cdd_lba_to_msf(s32 lba) {
     const s32 blocks = std::clamp(lba, first_lba, last_lba) - first_lba;
-    return {low_byte(blocks / 75 / 60), low_byte(blocks / 75 % 60), low_byte(blocks % 75)};
+    const s32 seconds = blocks / blocks_a_second;
+    return {low_byte(seconds / 60), low_byte(seconds % 60), low_byte(blocks % blocks_a_second)};
 }
 
 // ---- The table of contents

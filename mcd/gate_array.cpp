@@ -13,6 +13,11 @@ constexpr bool is_shared(u32 reg) { return within(reg, mcd_reg_main_flag, mcd_re
 constexpr bool is_main_comm(u32 reg) { return within(reg, mcd_reg_main_comm, mcd_reg_sub_comm); }
 constexpr bool is_graphics(u32 reg) { return within(reg, mcd_reg_gfx, mcd_reg_gfx_end); }
 
+// At mcd_reg_reset the main CPU interrupts the sub CPU by writing a byte with this bit, and reads in the
+// word whether the sub CPU lets that interrupt through.
+constexpr u8 main_interrupts_sub = 0x01;
+constexpr u16 sub_takes_main_interrupt = 0x8000;
+
 // The sub CPU is reset when it is first let go after having been held in reset.
 void write_sub_control(u8 value) {
     mcd.m.s68k_control = value & (s68k_released | s68k_bus_requested);
@@ -58,7 +63,8 @@ void write_drive_control(u8 value) {
 u16 mcd_m68k_regs_read16(u32 address) {
     const u32 reg = address & 0x3E;
     switch (reg) {
-    case mcd_reg_reset: return s68k_irq_enabled(s68k_irq_main) << 15 | mcd.m.s68k_control;
+    case mcd_reg_reset:
+        return (s68k_irq_enabled(s68k_irq_main) ? sub_takes_main_interrupt : 0) | mcd.m.s68k_control;
     case mcd_reg_write_protect: return make_word(mcd.s68k_regs[reg], memory_mode_for_main());
     case mcd_reg_cdc_mode: return make_word(mcd.s68k_regs[reg], 0);
     case mcd_reg_hint_vector: return hint_vector();
@@ -72,7 +78,7 @@ void mcd_m68k_regs_write8(u32 address, u8 value) {
     const u32 reg = address & 0x3F;
     switch (reg) {
     case mcd_reg_reset:
-        if (bit(value, 0)) s68k_request(s68k_irq_main);
+        if (value & main_interrupts_sub) s68k_request(s68k_irq_main);
         return;
     case mcd_reg_sub_control: return write_sub_control(value);
     case mcd_reg_write_protect: mcd.s68k_regs[reg] = value; return;

@@ -31,8 +31,12 @@ void mcd_run_both(s32 cycles_main, s32 cycles_sub) {
     m68k_run(0, RunMode::lock_step);
 }
 
+// What the sub CPU, at 12.5 MHz, gets of each stretch. After the vertical interrupt that is its share of the
+// whole line, of which the main CPU had the first cycles alone.
+constexpr s32 sub_cycles_in(Stretch stretch) { return std::array{241, 795, 554}[static_cast<u32>(stretch)]; }
+
 void run_stretch(Stretch stretch) {
-    const s32 sub_cycles = std::array{241, 795, 554}[static_cast<u32>(stretch)];
+    const s32 sub_cycles = sub_cycles_in(stretch);
     if (option(emu_opt_mcd_sync) && s68k_runs()) return mcd_run_both(main_cycles_in(stretch), sub_cycles);
     mcd_run_m68k(main_cycles_in(stretch));
     if (s68k_runs()) mcd_run_s68k(sub_cycles);
@@ -40,10 +44,10 @@ void run_stretch(Stretch stretch) {
 
 // The drive passes 75 sectors a second.
 void step_drive() {
-    const u32 tenths_of_lines = Nalo.m.pal ? 2080 : 2096;
+    const u32 period = Nalo.m.pal ? cdd_tick_period_pal : cdd_tick_period_ntsc;
     mcd.m.cdd_tick_counter += 10;
-    if (mcd.m.cdd_tick_counter < tenths_of_lines) return;
-    mcd.m.cdd_tick_counter -= tenths_of_lines;
+    if (mcd.m.cdd_tick_counter < period) return;
+    mcd.m.cdd_tick_counter -= period;
     cdd_tick();
 }
 

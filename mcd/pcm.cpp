@@ -11,10 +11,19 @@ constexpr u32 fraction_bits = 11;
 constexpr u32 address_mask = (1U << (16 + fraction_bits)) - 1;
 constexpr u32 window_size = 0x1000;
 
+// The chip fills 32 KB of the sub CPU's bus: first the registers, then from these offsets on the channels'
+// positions and the window.
+constexpr u32 positions_start = 0x20;
+constexpr u32 window_start = 0x2000;
+
+// The control register. Its low bits choose the channel that the other registers reach, or, without the
+// channel bit, the window's bank.
+enum : u8 { control_selects_channel = 0x40, control_sounding = 0x80 };
+
 u32 pcm_step; // the chip's samples to one of ours, times 2^14
 
 u32 offset_of(u32 address) { return address % 0x8000; }
-bool is_window(u32 address) { return offset_of(address) >= 0x2000; }
+bool is_window(u32 address) { return offset_of(address) >= window_start; }
 u8& window_byte(u32 address) { return mcd.pcm_ram[pcm_window() + address / 2 % window_size]; }
 
 // A channel that is off waits at the start of its sample. A 0 bit turns one on.
@@ -28,7 +37,7 @@ void write_enable(u8 value) {
 
 void write_control(u8 value) {
     mcd.pcm.control = value;
-    if (bit(value, 6)) {
+    if (value & control_selects_channel) {
         mcd.pcm.current_channel = bits(value, 2, 0);
     } else {
         mcd.pcm.wave_bank = bits(value, 3, 0);
@@ -86,7 +95,7 @@ u32 pcm_window() { return mcd.pcm.wave_bank * window_size; }
 
 u8 pcm_bus_read(u32 address) {
     if (is_window(address)) return window_byte(address);
-    if (offset_of(address) < 0x20) return 0;
+    if (offset_of(address) < positions_start) return 0;
     const u32 position = mcd.pcm.channels[bits(address, 4, 2)].address >> fraction_bits;
     return bit(address, 1) ? high_byte(position) : low_byte(position);
 }
@@ -99,7 +108,7 @@ void pcm_bus_write(u32 address, u8 value) {
 void pcm_set_rate(s32 rate) { pcm_step = static_cast<u32>(std::lround(32563.2 / rate * (1 << 14))); }
 
 void pcm_mix(s32* buffer, s32 count, bool stereo) {
-    if (!bit(mcd.pcm.control, 7)) return;
+    if (!(mcd.pcm.control & control_sounding)) return;
     for (u32 i = 0; i < mcd.pcm.channels.size(); ++i) {
         if (bit(mcd.pcm.enable, i)) mix_channel(mcd.pcm.channels[i], buffer, count, stereo);
     }

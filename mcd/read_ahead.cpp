@@ -28,11 +28,12 @@ void read_sector(u8* dest, s32 lba) {
 
 // After a short step back, most of the buffer is still of use.
 void refill(s32 lba) {
+    constexpr s32 slow_read = 512; // sectors: a megabyte
     const s32 back = cdbuf_start ? *cdbuf_start - lba : 0;
     const s32 missing = back > 0 && back < capacity ? back : capacity;
     std::copy_backward(cdbuf_data.get(), cdbuf_data.get() + (capacity - missing),
                        cdbuf_data.get() + capacity);
-    if (missing >= 512 && mcd_message_hook) mcd_message_hook("Buffering data...");
+    if (missing >= slow_read && mcd_message_hook) mcd_message_hook("Buffering data...");
     for (s32 i = 0; i < missing; ++i) read_sector(cdbuf_data[i].data(), lba + i);
     cdbuf_start = lba;
 }

@@ -107,7 +107,7 @@ void restore_addon(const machine_copy& copy) {
 
     mcd.m.s68k_control &= s68k_released | s68k_bus_requested;
     mcd.m.int3_timer &= int3_timer_mask;
-    mcd.m.cdd_tick_counter %= 2096;
+    mcd.m.cdd_tick_counter %= cdd_tick_period_ntsc; // the longer period
     pcm_after_load();
     cdd_after_load();
     cdc_after_load();

@@ -67,6 +67,10 @@ enum : u32 { mcd_sub_reset_pending = 1, mcd_hand_over_pending = 2 };
 
 constexpr s32 int3_timer_mask = 0xFFFFFF;
 
+// How often the drive ticks, in tenths of a line: 75 times a second.
+constexpr u32 cdd_tick_period_ntsc = 2096;
+constexpr u32 cdd_tick_period_pal = 2080;
+
 struct mcd_misc_state {
     u16 hint_vector; // only in a state file; the live one is in the system program's vector table
     u8 s68k_control;

@@ -97,9 +97,11 @@ std::string read_header(const section& from, skin_header& header) {
     header.buttons = from.echoed_number("buttons");
     header.game = read_rectangle(from, "game");
     header.touch = read_rectangle(from, "touch");
-    header.bg_x = from.number("bg_x");
-    header.bg_y = from.number("bg_y");
-    std::printf("bg: %d,%d\n", from.number("bg_x"), from.number("bg_y"));
+    const int bg_x = from.number("bg_x");
+    const int bg_y = from.number("bg_y");
+    std::printf("bg: %d,%d\n", bg_x, bg_y);
+    header.bg_x = static_cast<u16>(bg_x);
+    header.bg_y = static_cast<u16>(bg_y);
     return from.echoed_text("bg");
 }
 

@@ -8,6 +8,9 @@ namespace {
 
 ssp_context& svp_ssp = svp.ssp;
 
+// While neither of these bits of ST is set, PM0 to PM3 are plain registers; PM4 is always a window.
+constexpr u16 st_windows = 0x0060;
+
 constexpr bool targets_dram(u32 mode) { return (mode & 0x43FF) == 0x0018; }
 constexpr bool targets_dram_cells(u32 mode) { return (mode & 0xFBFF) == 0x4018; }
 constexpr bool targets_iram(u32 mode) { return (mode & 0x47FF) == 0x001C; }
@@ -62,7 +65,7 @@ inline std::optional<u16> ssp_pm_io(u32 number, u16 opcode, std::optional<u16> d
         return 0;
     }
     clear_bits(svp_ssp.run_status, ssp_pmc_half);
-    if (number != ssp_pm4 && bits(svp_ssp.regs[ssp_st], 6, 5) == 0) return {};
+    if (number != ssp_pm4 && !(svp_ssp.regs[ssp_st] & st_windows)) return {};
 
     if (data) {
         write_through(window, *data);
