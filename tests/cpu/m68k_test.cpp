@@ -158,12 +158,15 @@ TEST_F(M68k, TasWritesBackOnlyOnTheSubCpu) {
     }
 }
 
+// Like any other overflow: V set, and the register, N, Z and C as they were.
 TEST_F(M68k, TheMostNegativeLongByMinusOneOverflows) {
-    boot(cpu, {0x81FC, 0xFFFF});
-    cpu.dreg(0) = 0x80000000;
-    run();
-    EXPECT_EQ(cpu.dreg(0), 0x80000000U);
-    EXPECT_EQ(cpu.sr, 0x2702);
+    for (const u16 sr : {0x2700, 0x270D}) {
+        boot(cpu, {0x81FC, 0xFFFF}, sr); // DIVS #-1,D0
+        cpu.dreg(0) = 0x80000000;
+        EXPECT_EQ(run(), 162);
+        EXPECT_EQ(cpu.dreg(0), 0x80000000U);
+        EXPECT_EQ(cpu.sr, sr | 0x02);
+    }
 }
 
 TEST_F(M68k, DigitsAboveNineAreCorrectedLikeAnyOthers) {
