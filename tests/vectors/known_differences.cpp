@@ -83,6 +83,14 @@ void any_decimal_result(const Case& test, const State& ours, State& expected) {
     }
 }
 
+bool on_memory(const Case& test) { return mode(test) >= 2; }
+
+void memory_as_before(const Case& test, const State&, State& expected) {
+    for (auto& [key, value] : expected) {
+        if (key.starts_with('@')) value = test.before.at(key);
+    }
+}
+
 void pushes_lowered_pointer(const Case& test, const State&, State& expected) {
     const u32 top = test.before.at(user_mode(test) ? "usp" : "ssp") - 4;
     expected[cell(top)] = high_word(top);
@@ -120,6 +128,7 @@ const KnownDifference differences[] = {
      {"ABCD", "SBCD", "NBCD"},
      non_decimal_digit,
      any_decimal_result},
+    {"the console's main 68000 never finishes the write of TAS", {"TAS"}, on_memory, memory_as_before},
     {"LINK A7 pushes the lowered stack pointer", {"LINK"}, opcode_is<0xFFFF, 0x4E57>, pushes_lowered_pointer},
 };
 
