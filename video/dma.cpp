@@ -2,6 +2,10 @@
 
 #include "common/block_copy.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr u32 vram_bytes = sizeof Nalo.vram;
@@ -84,7 +88,45 @@ void DmaCopy(u32 bytes) {
     Nalo.video.address = address;
 }
 
+// Sets every byte of one lane of VRAM: the bytes whose offsets leave `lane` when divided by `lanes`, a power
+// of two. Narrow lanes are set eight bytes at a time.
+void fill_lane(u32 lane, u32 lanes, u8 value) {
+    u8* const bytes = vram_start();
+    if (lanes > 8) {
+        for (u32 offset = lane; offset < vram_bytes; offset += lanes) bytes[offset] = value;
+        return;
+    }
+    std::array<u8, 8> mask_bytes{};
+    std::array<u8, 8> value_bytes{};
+    for (u32 offset = lane; offset < 8; offset += lanes) {
+        mask_bytes[offset] = 0xFF;
+        value_bytes[offset] = value;
+    }
+    u64 mask = 0;
+    u64 pattern = 0;
+    std::memcpy(&mask, mask_bytes.data(), sizeof mask);
+    std::memcpy(&pattern, value_bytes.data(), sizeof pattern);
+    for (u32 offset = 0; offset < vram_bytes; offset += sizeof(u64)) {
+        u64 chunk = 0;
+        std::memcpy(&chunk, bytes + offset, sizeof chunk);
+        chunk = (chunk & ~mask) | pattern;
+        std::memcpy(bytes + offset, &chunk, sizeof chunk);
+    }
+}
+
+// A step reaches only the bytes of one lane, and comes back to where it began after `ring` of them. A fill
+// that goes all the way round, or all but one byte of the way (as one of 0xFFFF bytes does with an odd step),
+// is done as a whole lane, so that a program that fills over and over cannot make a frame last for seconds.
 void fill_bytes(u16 address, u32 count, u32 step, u8 value) {
+    const u32 lanes = 1U << std::countr_zero(step | vram_bytes);
+    const u32 ring = vram_bytes / lanes;
+    if (count + 1 >= ring) {
+        const u16 missed = address - step; // the byte reached last, if at all
+        const u8 kept = vram_byte(missed);
+        fill_lane(address % lanes, lanes, value);
+        if (count < ring) vram_byte(missed) = kept;
+        return;
+    }
     if (step == 1) {
         const u32 before_wrap = std::min(count, vram_bytes - address);
         std::memset(&vram_byte(address), value, before_wrap);

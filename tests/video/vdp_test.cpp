@@ -1,6 +1,8 @@
 #include "tests/support/fixture.h"
 #include "video/dma.h"
 
+#include <cstring>
+
 namespace {
 
 struct Vdp : Console {
@@ -129,6 +131,29 @@ TEST_F(Vdp, FillAndCopyWorkOnBytesAndKeepItBusy) {
     EXPECT_TRUE(bit(read16(vdp_control), 1));
     run(1);
     EXPECT_FALSE(bit(read16(vdp_control), 1));
+}
+
+// Whatever its step, length and start, a fill leaves VRAM as writing one byte after another would.
+TEST_F(Vdp, AFillOfAnyStepAndLengthIsByteAfterByte) {
+    std::array<u8, sizeof Nalo.vram> expected{};
+    for (const u32 length : {1, 0x3FFF, 0x7FFF, 0x8000, 0}) { // 0 is 0xFFFF bytes
+        for (const u32 step : {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 0x81, 0xFF}) {
+            for (const u32 start : {0x0000, 0x1235}) {
+                for (u32 i = 0; i < sizeof Nalo.vram / 2; ++i) Nalo.vram[i] = static_cast<u16>(i * 0x9E37);
+                std::memcpy(expected.data(), Nalo.vram.data(), expected.size());
+                auto at = static_cast<u16>(start);
+                expected[at] = 0x12;
+                const u32 count = step == 0 ? 1 : length == 0 ? 0xFFFF : length;
+                for (u32 i = 0; i < count; ++i) expected[at += step] = 0xAB;
+
+                set_register(15, step);
+                start_dma(0x1000000, length, 1, start);
+                write16(vdp_data, 0xAB12);
+                ASSERT_EQ(std::memcmp(expected.data(), Nalo.vram.data(), expected.size()), 0)
+                    << std::hex << "length " << length << " step " << step << " from " << start;
+            }
+        }
+    }
 }
 
 } // namespace
