@@ -83,6 +83,16 @@ void build_operator_table() {
     }
 }
 
+// The detune steps at this rate: the second four are the first four turned downwards.
+void ym_init_detune(double freqbase) {
+    for (u32 detune = 0; detune < 4; ++detune) {
+        for (u32 kcode = 0; kcode < 32; ++kcode) {
+            ym_dt_table[detune][kcode] = static_cast<s32>(ym_dt_source[detune][kcode] * freqbase * 64);
+            ym_dt_table[detune + 4][kcode] = -ym_dt_table[detune][kcode];
+        }
+    }
+}
+
 } // namespace
 
 void ym_init_tables() {
@@ -100,12 +110,7 @@ void ym_set_prescaler(s32 clock, s32 rate) {
     for (u32 i = 0; i < ym_fn_table.size(); ++i) ym_fn_table[i] = static_cast<u32>(i * freqbase * 2048);
     for (u32 i = 0; i < lfo_freq.size(); ++i)
         lfo_freq[i] = static_cast<u32>(1.0 / ym_lfo_samples_per_step[i] * freqbase * (1 << 25));
-    for (u32 detune = 0; detune < 4; ++detune) {
-        for (u32 kcode = 0; kcode < 32; ++kcode) {
-            ym_dt_table[detune][kcode] = static_cast<s32>(ym_dt_source[detune][kcode] * freqbase * 64);
-            ym_dt_table[detune + 4][kcode] = -ym_dt_table[detune][kcode];
-        }
-    }
+    ym_init_detune(freqbase);
 }
 
 ym_pitch ym_pitch_of(u32 fine_block_fnum) {

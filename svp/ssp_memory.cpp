@@ -109,6 +109,10 @@ u16 ssp_read_al(u16 opcode) {
     return low_word(svp_ssp.a);
 }
 
+void ssp_write_pmc(u16 value) { (step_pmc() ? svp_ssp.pmc.mode : svp_ssp.pmc.address) = value; }
+
+void ssp_write_al(u16 value) { replace_bits(svp_ssp.a, 0xFFFF, value); }
+
 } // namespace
 
 u16 ssp_read_external(u32 number, u16 opcode, u16 address) {
@@ -123,8 +127,8 @@ u16 ssp_read_external(u32 number, u16 opcode, u16 address) {
 }
 
 void ssp_write_external(u32 number, u16 opcode, u16 value) {
-    if (number == ssp_al) return replace_bits(svp_ssp.a, 0xFFFF, value);
-    if (number == ssp_pmc) (step_pmc() ? svp_ssp.pmc.mode : svp_ssp.pmc.address) = value;
+    if (number == ssp_al) return ssp_write_al(value);
+    if (number == ssp_pmc) ssp_write_pmc(value);
     if (number > ssp_pm4 || ssp_pm_io(number, opcode, value)) return;
 
     svp_ssp.regs[number] = value;
