@@ -27,6 +27,7 @@ u32 extension(const Case& test) { return test.before.at(cell(test.before.at("pc"
 u32 data_register(const Case& test, u32 number) { return test.before.at("d" + hex(number)); }
 u32 mode(const Case& test) { return bits(opcode(test), 5, 3); }
 bool user_mode(const Case& test) { return !(test.before.at("sr") & m68k_sr_supervisor); }
+bool supervisor_mode(const Case& test) { return !user_mode(test); }
 
 template <u32 Mask, u32 Value>
 bool opcode_is(const Case& test) {
@@ -112,8 +113,13 @@ const KnownDifference differences[] = {
      low_bit_of_register,
      costs_more<2>},
     {"TRAP takes 38", {"TRAP"}, opcode_is<0xFFF0, 0x4E40>, costs_more<4>},
+    {"so does a TRAPV that traps", {"TRAPV"}, trapped, costs_more<4>},
+    {"STOP spends the rest of its slice, here the one cycle that a case is given",
+     {"STOP"},
+     supervisor_mode,
+     costs_more<1>},
     {"most privilege violations take 38",
-     {"ANDItoSR", "MOVEtoSR", "MOVEtoUSP", "MOVEfromUSP", "RESET", "RTE"},
+     {"ANDItoSR", "MOVEtoSR", "MOVEtoUSP", "MOVEfromUSP", "RESET", "RTE", "STOP"},
      user_mode,
      costs_more<4>},
     {"a CHK that traps takes 50", {"CHK"}, trapped, costs<50>},
