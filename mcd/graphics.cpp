@@ -137,6 +137,8 @@ void gfx_cd_write16(u32 reg, u16 value) {
 bool gfx_cd_busy() { return gfx.regs[stamp_size] & busy; }
 
 void gfx_cd_update() {
+    // An image of no lines is done before the chip counts a single one.
+    if (gfx.regs[lines_left] == 0) return gfx_cd_finish();
     const u32 due = std::min<u32>(high_word(gfx.line_accumulator), gfx.regs[lines_left]);
     gfx.line_accumulator = low_word(gfx.line_accumulator) + gfx.line_period;
     for (u32 line = 0; line < due && option(emu_opt_mcd_gfx); ++line) gfx_cd_render_line();

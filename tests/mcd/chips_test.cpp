@@ -76,6 +76,14 @@ TEST_F(Graphics, ItTakesItsTimeAndThenInterrupts) {
     EXPECT_EQ(sub.irql, 1);
 }
 
+TEST_F(Graphics, AnImageOfNoLinesIsDoneBeforeALineIsCounted) {
+    start_idle_sub(0x02);
+    start(0, 256, 0);
+    EXPECT_FALSE(gfx_cd_busy());
+    EXPECT_EQ(sub.irql, 1);
+    EXPECT_EQ(mcd.rot_comp.line_accumulator, 0xA000U); // one line period, as the start left it
+}
+
 TEST_F(Graphics, ASizeWrittenWhileBusyLeavesTheChipBusy) {
     start_idle_sub(0x02);
     start(0, 256, 64);
