@@ -13,6 +13,8 @@ constexpr u32 noise = 3;
 constexpr u32 noise_control = 6;
 constexpr s32 one_sample = 0x10000;
 constexpr s32 longest_period = 0x3FF;
+constexpr s32 low_bits = 0x00F;                       // a latch byte's share, and all of a four-bit register
+constexpr s32 high_bits = longest_period & ~low_bits; // a tone period's data byte's share
 constexpr s32 loudest = 6143;
 constexpr s32 noise_seed = 0x0F35;
 constexpr s32 white_noise_taps = 0x14002;
@@ -123,9 +125,9 @@ void psg_write(u8 value) {
 
     s32& reg = psg.registers[number];
     if (is_tone && !latch) {
-        replace_bits(reg, 0x3F0, value << 4);
+        replace_bits(reg, high_bits, value << 4);
     } else {
-        replace_bits(reg, 0x00F, value);
+        replace_bits(reg, low_bits, value);
     }
 
     if (is_tone) {
@@ -157,7 +159,7 @@ void psg_load_state(const SN76496state& saved) {
     static_cast<SN76496state&>(psg) = saved;
     // Only the tone periods have more than four bits.
     for (u32 number = 0; number < psg.registers.size(); ++number)
-        psg.registers[number] &= is_tone_period(number) ? longest_period : 0x0F;
+        psg.registers[number] &= is_tone_period(number) ? longest_period : low_bits;
     psg.last_register &= 7;
     psg.noise_shift &= 0x1FFFF;
     psg.noise_feedback &= white_noise_taps | periodic_noise_taps;

@@ -91,14 +91,15 @@ void DmaCopy(u32 bytes) {
 // Sets every byte of one lane of VRAM: the bytes whose offsets leave `lane` when divided by `lanes`, a power
 // of two. Narrow lanes are set eight bytes at a time.
 void fill_lane(u32 lane, u32 lanes, u8 value) {
+    constexpr u32 chunk_bytes = sizeof(u64);
     u8* const bytes = vram_start();
-    if (lanes > 8) {
+    if (lanes > chunk_bytes) {
         for (u32 offset = lane; offset < vram_bytes; offset += lanes) bytes[offset] = value;
         return;
     }
-    std::array<u8, 8> mask_bytes{};
-    std::array<u8, 8> value_bytes{};
-    for (u32 offset = lane; offset < 8; offset += lanes) {
+    std::array<u8, chunk_bytes> mask_bytes{};
+    std::array<u8, chunk_bytes> value_bytes{};
+    for (u32 offset = lane; offset < chunk_bytes; offset += lanes) {
         mask_bytes[offset] = 0xFF;
         value_bytes[offset] = value;
     }
@@ -106,7 +107,7 @@ void fill_lane(u32 lane, u32 lanes, u8 value) {
     u64 pattern = 0;
     std::memcpy(&mask, mask_bytes.data(), sizeof mask);
     std::memcpy(&pattern, value_bytes.data(), sizeof pattern);
-    for (u32 offset = 0; offset < vram_bytes; offset += sizeof(u64)) {
+    for (u32 offset = 0; offset < vram_bytes; offset += chunk_bytes) {
         u64 chunk = 0;
         std::memcpy(&chunk, bytes + offset, sizeof chunk);
         chunk = (chunk & ~mask) | pattern;
