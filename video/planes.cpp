@@ -145,13 +145,14 @@ void draw_window(cell_range columns, Pass pass, bool shaded) {
 
     for (s32 column = columns.first; column < columns.end; ++column) {
         const name_word name{names[column]};
-        if (name.value == blank) continue;
         if (name.high_priority() != high) {
             met_other = true;
             continue;
         }
+        // A blank cell is passed over, but only after its priority has lifted the shadow.
         u8* to = &draw_line_buffer[guard + column * cell_size];
         if (shaded && high) unshadow_cell(to);
+        if (name.value == blank) continue;
         const packed_row packed{name.row_number(row)};
         if (packed.blank()) {
             blank = name.value;

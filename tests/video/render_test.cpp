@@ -201,6 +201,11 @@ TEST_F(Render, PriorityLiftsTheShadowAndOperatorsChangeIt) {
 
     std::fill_n(&cell(plane_a, 0), 64, high);
     EXPECT_EQ(dot(0), 0x01);
+
+    // A run of blank window cells with priority lifts the shadow from every one of them, not only the first.
+    set_register(18, 0x80);
+    std::fill_n(&cell(window, 0), 64, high);
+    EXPECT_EQ(line(0, 0, 16), std::vector<int>(16, 0x01));
 }
 
 TEST_F(Render, DoubleInterlaceHasTilesOf16Rows) {
