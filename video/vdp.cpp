@@ -3,6 +3,8 @@
 #include "video/dma.h"
 #include "video/render.h"
 
+#include <limits>
+
 namespace {
 
 enum : u32 { data_port = 0, control_port = 4, counter_port = 8 };
@@ -74,13 +76,15 @@ void write_control(u16 data) {
     }
 }
 
-// The FIFO holds four words; a fifth write holds the 68000 off the bus.
+// The FIFO holds four words; a fifth write holds the 68000 off the bus. The count stops at the top of its
+// byte, so that a program far ahead of the FIFO goes on waiting for it.
 void count_fifo_write() {
     constexpr s32 depth = 4;
     constexpr s32 stall = 32;
+    constexpr s32 top = std::numeric_limits<s8>::max();
     vdp_state& vdp = Nalo.video;
     clear_bits(vdp.status, vdp_status_fifo_empty);
-    vdp.fifo_writes = static_cast<s8>(vdp.fifo_writes + 1);
+    vdp.fifo_writes = static_cast<s8>(std::min(vdp.fifo_writes + 1, top));
     if (vdp.fifo_writes >= depth) vdp.status |= vdp_status_fifo_full;
     if (vdp.fifo_writes <= depth) return;
     core_skip_cycles(stall);
@@ -180,6 +184,7 @@ void vdp_load_state(const vdp_state& saved) {
     vdp.access_type &= 0xF;
     vdp.status = low_word(vdp.status);
     vdp.pending_ints &= vdp_pending_horizontal | vdp_pending_vertical;
+    vdp.fifo_writes = std::max<s8>(vdp.fifo_writes, 0);
     draw_rebuild_palette();
 }
 

@@ -58,6 +58,14 @@ TEST_F(Vdp, TheFifthWriteInALineStallsThe68000) {
     }
     EXPECT_EQ(read16(vdp_control), 0x3500U); // full, but only once
     EXPECT_EQ(read16(vdp_control), 0x3400U);
+
+    // However far a program runs ahead of the FIFO, each write waits for it.
+    for (int write = 7; write < 200; ++write) write16(vdp_data, 0);
+    read16(vdp_control);
+    const s32 before = m68k_cycles_done;
+    write16(vdp_data, 0);
+    EXPECT_EQ(m68k_cycles_done - before, 32);
+    EXPECT_TRUE(bit(read16(vdp_control), 8));
 }
 
 TEST_F(Vdp, EnablingAPendingInterruptOnlyEverShortensTheSlice) {
