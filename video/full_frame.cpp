@@ -136,10 +136,19 @@ void draw_full_sprites(bool high) {
     while (count-- > 0) draw_full_sprite(taken[count]);
 }
 
+// Register 18 at 0x80 gives the window every row. Any other value that puts it below row 0 leaves plane A no
+// row of its own, yet the plane's strip still draws the row that a fine scroll lifts partly above the screen.
+bool window_below_row_0() {
+    const u32 reg = vdp_reg(vdp_reg_window_y);
+    return bit(reg, 7) && bits(reg, 4, 0) == 0 && reg != 0x80;
+}
+
 void draw_full_display() {
     const region screen{{0, vdp_columns()}, {0, screen_rows}};
     const region window{window_columns(), window_rows()};
-    const bool all_window = window.columns.covers(vdp_columns()) || window.rows.covers(screen_rows);
+    const bool below_row_0 = window_below_row_0();
+    const bool all_window =
+        window.columns.covers(vdp_columns()) || (window.rows.covers(screen_rows) && !below_row_0);
     const auto draw_window = [&](bool high) {
         if (all_window) return draw_full_plane(screen, high);
         draw_full_plane({screen.columns, window.rows}, high);
@@ -150,7 +159,8 @@ void draw_full_display() {
     draw_full_strip(Plane::b, queue_b, screen);
     if (!all_window) {
         draw_full_strip(Plane::a, queue_a,
-                        {window.columns.rest_of(vdp_columns()), window.rows.rest_of(screen_rows)});
+                        {window.columns.rest_of(vdp_columns()),
+                         below_row_0 ? cell_range{0, 0} : window.rows.rest_of(screen_rows)});
     }
     draw_window(false);
     draw_full_sprites(false);

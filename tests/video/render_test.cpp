@@ -281,6 +281,23 @@ TEST_F(Render, BothRenderersDrawTheSameScene) {
     }
 }
 
+// A window below row 0 leaves plane A the cell row that a fine scroll pushes partly above the screen.
+TEST_F(Render, TheFullFrameRendererTellsAWindowBelowRow0FromAWholeOne) {
+    cell(plane_a, 0) = 5;
+    const struct {
+        u32 window_y;
+        u16 scroll;
+        u8 top, below; // at lines 0 and 5
+    } cases[] = {{0x80, 3, 0, 0}, {0xA0, 3, 5, 0}, {0xE0, 3, 5, 0}, {0xA0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        set_register(18, c.window_y);
+        Nalo.vsram[0] = c.scroll;
+        draw_full_frame();
+        const auto at = [](s32 y) { return draw_full_buffer[(y + 8) * draw_full_stride + 8]; };
+        EXPECT_EQ(std::pair(at(0), at(5)), std::pair(c.top, c.below)) << c.window_y << ' ' << c.scroll;
+    }
+}
+
 TEST_F(Render, TheFullFrameRendererMasksWholeSprites) {
     add_sprite(-128, 0, 1, 1, 2);
     add_sprite(0, 8, 1);
