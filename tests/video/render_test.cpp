@@ -77,6 +77,28 @@ TEST_F(Render, PlanesScrollAndWrap) {
     EXPECT_EQ(dot(256), 5);
 }
 
+// A name table holds 4096 cells, so the wider a plane, the sooner it wraps downwards.
+TEST_F(Render, WidePlanesAreShort) {
+    const struct {
+        u32 size;
+        u16 scroll;
+        u32 width, row; // of the cell that line 0 shows
+    } cases[] = {
+        {0x30, 512 + 8, 32, 65},
+        {0x31, 512 + 8, 64, 1},
+        {0x32, 256 + 8, 32, 1},
+        {0x33, 256 + 8, 128, 1},
+    };
+    for (const auto& c : cases) {
+        set_register(16, c.size);
+        Nalo.vsram[0] = c.scroll;
+        u16& name = Nalo.vram[plane_a / 2 + c.row * c.width];
+        name = 5;
+        EXPECT_EQ(dot(0), 5) << c.size;
+        name = 0;
+    }
+}
+
 TEST_F(Render, EachPairOfColumnsHasItsOwnVerticalScroll) {
     set_register(11, 4);
     for (u32 column = 0; column < 6; ++column) cell(plane_a, column, 1) = 1 + column;
@@ -129,12 +151,17 @@ TEST_F(Render, ASpritesTilesRunDownItsColumns) {
 }
 
 TEST_F(Render, ALineHasTimeFor20SpritesOr40Cells) {
-    for (const auto& [width, fitting] : {std::pair{1, 20}, {3, 13}}) {
+    const struct {
+        u32 width;
+        int fitting;
+        u32 last_width; // of the one that does not fit
+    } cases[] = {{1, 20, 1}, {3, 13, 3}, {4, 10, 1}};
+    for (const auto& c : cases) {
         clear_sprites();
-        for (int i = 1; i < fitting; ++i) add_sprite(-100, 0, 1, width); // unseen, but counted
-        add_sprite(0, 0, 1, width);
-        add_sprite(100, 0, 1, width);
-        EXPECT_EQ(std::pair(dot(0), dot(100)), std::pair(1, 0));
+        for (int i = 1; i < c.fitting; ++i) add_sprite(-100, 0, 1, c.width); // unseen, but counted
+        add_sprite(0, 0, 1, c.width);
+        add_sprite(100, 0, 1, c.last_width);
+        EXPECT_EQ(std::pair(dot(0), dot(100)), std::pair(1, 0)) << c.width;
     }
 }
 
@@ -214,6 +241,14 @@ TEST_F(Render, DoubleInterlaceHasTilesOf16Rows) {
     add_sprite(8, 128, 2 | vflip);
     EXPECT_EQ(line(3, 7, 2), (std::vector{2, 5}));
     EXPECT_EQ(line(4, 7, 2), (std::vector{3, 4}));
+
+    // Tall tiles take ten bits of a name. Without priority the eleventh is dropped; with it, it joins the
+    // tenth.
+    Nalo.vram[0x201 * 32] = Nalo.vram[0x201 * 32 + 1] = 0x7777;
+    for (const auto& [priority, shown] : {std::pair{0, 2}, {high, 7}}) {
+        cell(plane_a, 0) = 0x401 | priority;
+        EXPECT_EQ(dot(0), shown) << priority;
+    }
 }
 
 TEST_F(Render, EachFormatHasItsShadowAndHighlight) {

@@ -46,8 +46,11 @@ TEST_F(Vdp, HalfACommandIsFinishedByWhateverComesNext) {
 
 TEST_F(Vdp, TheUpperRegistersNeedMode5) {
     set_register(1, 0);
-    set_register(15, 8);
-    EXPECT_EQ(vdp_increment(), 2U);
+    for (const auto& [number, kept] : {std::pair{10, true}, {11, false}, {15, false}}) {
+        const u8 before = Nalo.video.reg[number];
+        set_register(number, 0x24);
+        EXPECT_EQ(Nalo.video.reg[number], kept ? 0x24 : before) << number;
+    }
 }
 
 TEST_F(Vdp, TheFifthWriteInALineStallsThe68000) {
@@ -87,15 +90,16 @@ TEST_F(Vdp, TheCounterFollowsTheBeam) {
         s32 cycles;
         u32 counter;
     } cases[] = {
-        {0x81, false, 0, 0, 0x0007},    {0x81, false, 234, 403, 0xEAB0}, {0x81, false, 235, 404, 0xE5E4},
-        {0x00, true, 300, 404, 0xF4E8}, {0x87, false, 200, 471, 0x9100},
+        {0x81, false, 0, 0, 0x0007},     {0x81, false, 234, 403, 0xEAB0}, {0x81, false, 235, 404, 0xE5E4},
+        {0x00, true, 300, 404, 0xF4E8},  {0x87, false, 200, 471, 0x9100}, {0x81, false, 100, 400, 0x64AF},
+        {0x81, false, 100, 401, 0x64AF},
     };
     for (const auto& c : cases) {
         set_register(12, c.mode);
         Nalo.m.pal = c.pal;
         enter_line(c.line, c.cycles);
         EXPECT_EQ(read16(0xC00008), c.counter);
-        EXPECT_EQ(bit(read16(vdp_control), 2), c.cycles > 400);
+        EXPECT_EQ(bit(read16(vdp_control), 2), c.cycles > 400); // fewer than 88 left: blanking
     }
 }
 
