@@ -146,7 +146,8 @@ bool step_out(z80_context& cpu, s32 step) {
     return finish_port_step(cpu, value, low(cpu.hl));
 }
 
-// A repeating form that runs out of time is left to begin again, and no interrupt is taken before it does.
+// A repeating form that runs out of time is left to begin again. The chip takes interrupts between steps, so
+// one that an EI let in still comes as the slice ends, and its handler returns to the instruction.
 template <u32 Kind, s32 Step, bool Repeat>
 void op_block(z80_context& cpu) {
     constexpr auto step = std::array{step_copy, step_compare, step_in, step_out}[Kind];
@@ -154,7 +155,6 @@ void op_block(z80_context& cpu) {
         charge(cpu, 17);
         if (cpu.cycles_left <= 0) {
             cpu.pc -= 2;
-            cpu.irq_after_ei = false;
             return;
         }
         charge(cpu, 4);

@@ -48,10 +48,11 @@ TEST_F(Z80, AWaitingPulseIsTakenWhenTheSliceOfTheEiEnds) {
         s32 budget;
         u16 returns_to;
     } cases[] = {
-        {{ei}, 4, 2},          // one more instruction runs
-        {{ei}, 40, 10},        // not before the budget is spent
-        {{ei, ei, ei}, 12, 4}, // a run of them counts as one
-        {{ei, halt}, 40, 2},   // but HALT does not wait
+        {{ei}, 4, 2},              // one more instruction runs
+        {{ei}, 40, 10},            // not before the budget is spent
+        {{ei, ei, ei}, 12, 4},     // a run of them counts as one
+        {{ei, halt}, 40, 2},       // but HALT does not wait
+        {{ei, 0xED, 0xB0}, 40, 1}, // an LDIR that the slice cuts short begins again after the handler
     };
     for (const auto& c : cases) {
         boot(c.code);
