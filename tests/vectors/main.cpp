@@ -43,12 +43,12 @@ Case parse(const std::string& line) {
     return test;
 }
 
-State expected_of_us(const Processor& processor, const Case& test, const State& ours) {
+State expected_of_us(const Processor& processor, const Case& test) {
     State expected = test.after;
     for (const KnownDifference& row : processor.known) {
         const auto named = [&](const std::string& name) { return test.name.starts_with(name); };
         if (std::any_of(row.names.begin(), row.names.end(), named) && row.applies(test)) {
-            row.amend(test, ours, expected);
+            row.amend(test, expected);
         }
     }
     return expected;
@@ -76,7 +76,7 @@ std::string check(Processor& processor, const std::string& line) try {
         ++processor.exact;
         return {};
     }
-    const State expected = expected_of_us(processor, test, ours);
+    const State expected = expected_of_us(processor, test);
     if (ours != expected) return test.name + ":" + describe(expected, ours);
     ++processor.excused;
     return {};

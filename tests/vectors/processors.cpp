@@ -26,11 +26,6 @@ u32 read16(u32 address) { return m68k_memory[address / 2]; }
 u32 read8(u32 address) { return byte_of_word(read16(address), address); }
 u32 read32(u32 address) { return make_long(read16(address), read16(address + 2)); }
 
-template <u32 (*Read)(u32)>
-u32 noted(u32 address) {
-    return m68k_operands_read.emplace_back(Read(address));
-}
-
 void write16(u32 address, u32 value) {
     m68k_memory[address / 2] = outcome["@" + hex(address & m68k_address_mask & ~1U)] = value;
 }
@@ -90,8 +85,7 @@ std::string hex(u32 value) {
 State run_m68k(const State& before) {
     m68k_context& cpu = m68k_main_cpu;
     m68k_power_on(cpu, nullptr);
-    m68k_operands_read.clear();
-    m68k_connect(cpu, {noted<read8>, noted<read16>, read32, write8, write16, write32});
+    m68k_connect(cpu, {read8, read16, read32, write8, write16, write32});
     m68k_map_banks(cpu, 0, m68k_bank_count, m68k_memory.data());
 
     cpu.sr = before.at("sr");

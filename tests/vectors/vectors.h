@@ -27,15 +27,13 @@ std::string hex(u32 value);
 State run_m68k(const State& before);
 State run_z80(const State& before);
 
-// What the last 68000 instruction read from memory, in order.
-inline std::vector<u32> m68k_operands_read;
-
-// A place where the emulated processor departs from the real one on purpose.
+// A place where the emulated processor departs from the real one on purpose. A row works out what we give
+// from the case alone, and never sees our result, so that it cannot excuse a wrong one.
 struct KnownDifference {
     std::string what;
     std::vector<std::string> names; // how the names of the cases that it can concern begin
     bool (*applies)(const Case& test);
-    void (*amend)(const Case& test, const State& ours, State& expected);
+    void (*amend)(const Case& test, State& expected);
 };
 
 std::span<const KnownDifference> m68k_known_differences();
