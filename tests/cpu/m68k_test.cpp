@@ -2,13 +2,14 @@
 #include "common/bits.h"
 #include "common/memory.h"
 #include "cpu/m68k/optable.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/fixture.h"
+#include "video/vdp.h"
 
 namespace {
 
 Memory<u16, 0x10000> memory; // two banks
 std::vector<u32> word_writes;
+void (*on_word_write)(); // a device that acts on what it is told
 
 u32 read16(u32 address) { return memory[address / 2]; }
 u32 read32(u32 address) { return by_address(memory).read_long(address); }
@@ -24,6 +25,7 @@ struct M68k : testing::Test {
     static void boot(m68k_context& context, const std::vector<u16>& code, u16 sr = 0x2700) {
         memory.cells.fill(0x4E71);
         word_writes.clear();
+        on_word_write = nullptr;
         for (u32 vector = 0; vector < 64; ++vector)
             by_address(memory).write_long(4 * vector, handler(vector));
         std::copy(code.begin(), code.end(), &memory[start / 2]);
@@ -32,7 +34,10 @@ struct M68k : testing::Test {
         m68k_connect(context,
                      {[](u32 address) -> u32 { return by_address(memory).byte(address); }, read16, read32,
                       [](u32 address, u32 value) { by_address(memory).byte(address) = value; },
-                      [](u32 address, u32 value) { memory[word_writes.emplace_back(address) / 2] = value; },
+                      [](u32 address, u32 value) {
+                          memory[word_writes.emplace_back(address) / 2] = value;
+                          if (on_word_write) on_word_write();
+                      },
                       [](u32 address, u32 value) { by_address(memory).write_long(address, value); }});
         m68k_mirror_bank(context, 0, m68k_bank_count, memory.data());
         m68k_current_cpu = &context;
@@ -60,6 +65,22 @@ TEST_F(M68k, ResetLoadsTheVectorsAndKeepsTheConditionCodes) {
     EXPECT_EQ(cpu.sr, 0x271F);
     EXPECT_EQ(cpu.areg(7), handler(0));
     EXPECT_EQ(cpu.pc, handler(1));
+}
+
+// A device that resets the processor while it runs gets a refusal, and the program goes on untouched.
+TEST_F(M68k, AResetInTheMiddleOfASliceIsRefused) {
+    boot(cpu, {0x31C0, 0x3000}); // MOVE.W D0,($3000).W
+    cpu.irql = 3;
+    static int answer;
+    answer = 0;
+    on_word_write = [] { answer = m68k_reset(); };
+    EXPECT_EQ(run(), 12);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(cpu.pc, start + 4);
+    EXPECT_EQ(cpu.areg(7), stack);
+    EXPECT_EQ(cpu.inactive_sp, 0x7000U);
+    EXPECT_EQ(cpu.irql, 3);
+    EXPECT_EQ(cpu.sr, 0x2704);
 }
 
 TEST_F(M68k, AnInterruptMustBeAboveTheMaskAndUsesTheSupervisorStack) {
@@ -101,6 +122,48 @@ TEST_F(M68k, StopSleepsUntilAnInterrupt) {
     cpu.irql = 4;
     run();
     EXPECT_EQ(cpu.pc, handler(28));
+}
+
+// The trace is armed before STOP runs, so it is taken after it, with the SR that STOP loaded. The trace
+// exception wakes the processor like any other: its handler goes on in the slices after this one.
+TEST_F(M68k, ATracedStopGoesOnIntoTheTraceHandler) {
+    boot(cpu, {0x4E72, 0x2300}, 0xA700); // STOP #$2300
+    EXPECT_EQ(run(100), 4 + 34 + 16 * 4);
+    EXPECT_EQ(read16(stack - 6), 0x2300U);
+    EXPECT_EQ(read32(stack - 4), start + 4);
+    EXPECT_EQ(cpu.sr, 0x2300);
+    EXPECT_EQ(cpu.pc, handler(9) + 16 * 2);
+    EXPECT_EQ(run(8), 8);
+    EXPECT_EQ(cpu.pc, handler(9) + 18 * 2);
+}
+
+// The address error and the trace leave a mark in the state bits, which RTE wipes.
+TEST_F(M68k, ReturningFromAnExceptionForgetsWhatItRecorded) {
+    const struct {
+        std::vector<u16> code;
+        u16 sr;
+        u32 vector;
+        std::vector<u16> handler_code; // ending in RTE
+        s32 cycles;                    // to the handler, and no further
+        s32 handler_cycles;
+        u16 mark;
+        u32 returns_to;
+    } cases[] = {
+        // JMP to an odd address; the handler drops the long frame's extra words with ADDQ.L #8,A7
+        {{0x4EF9, 0x0012, 0x3457}, 0x2700, 3, {0x508F, 0x4E73}, 1000, 28, m68k_state_address_error, 6},
+        // a traced NOP
+        {{0x4E71}, 0xA700, 9, {0x4E73}, 4 + 34, 20, m68k_state_trace_taken, 2},
+    };
+    for (const auto& c : cases) {
+        boot(cpu, c.code, c.sr);
+        std::copy(c.handler_code.begin(), c.handler_code.end(), &memory[handler(c.vector) / 2]);
+        run(c.cycles);
+        EXPECT_EQ(cpu.pc, handler(c.vector));
+        EXPECT_EQ(cpu.state_bits, c.mark);
+        run(c.handler_cycles);
+        EXPECT_EQ(cpu.pc, start + c.returns_to);
+        EXPECT_EQ(cpu.state_bits, 0);
+    }
 }
 
 TEST_F(M68k, ExceptionsHaveTheirVectorCostAndReturnAddress) {
@@ -193,6 +256,35 @@ TEST_F(M68k, ALongGoesDownwardsThroughAPredecrement) {
     boot(cpu, {0x2F00}); // MOVE.L D0,-(A7)
     run();
     EXPECT_EQ(word_writes, (std::vector<u32>{stack - 2, stack - 4}));
+}
+
+// The VDP takes the first word of a pair as the start of a command unless it is a register write. Sent low
+// word first, $40C08704 sets register 7 and then starts a write to VRAM at $C0; high word first, it would
+// make the write and leave register 7 alone. LINK A7 sends the stack pointer itself: $40C08704 is the
+// control port too, as the VDP decodes neither the bits above 23 nor bits 8 to 15.
+struct M68kOnTheConsole : Console {};
+
+TEST_F(M68kOnTheConsole, ALongReachesTheVdpLowWordFirstThroughAPredecrement) {
+    const std::vector<u16> finish = {0x33FC, 0x0000, 0x00C0, 0x0004, // MOVE.W #0,($C00004)
+                                     0x33FC, 0x1234, 0x00C0, 0x0000, // MOVE.W #$1234,($C00000)
+                                     0x60FE};                        // BRA.S *
+    const struct {
+        const char* instruction;
+        std::vector<u16> code;
+    } sends[] = {
+        {"MOVE.L D0,-(A0)", {0x203C, 0x40C0, 0x8704, 0x41F9, 0x00C0, 0x0008, 0x2100}},
+        {"MOVEM.L D0,-(A0)", {0x203C, 0x40C0, 0x8704, 0x41F9, 0x00C0, 0x0008, 0x48E0, 0x8000}},
+        {"LINK A7,#0", {0x2E7C, 0x40C0, 0x8708, 0x4E57, 0x0000}},
+    };
+    for (const auto& [instruction, code] : sends) {
+        SCOPED_TRACE(instruction);
+        std::vector<u16> program = code;
+        program.insert(program.end(), finish.begin(), finish.end());
+        insert(Image{}.program(program));
+        run(1);
+        EXPECT_EQ(vdp_backdrop(), 4);
+        EXPECT_EQ(Nalo.vram[0xC0 / 2], 0x1234);
+    }
 }
 
 TEST_F(M68k, InLockStepTheTwoTakeTurnsUpToTheirAims) {
