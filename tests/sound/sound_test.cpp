@@ -1,5 +1,6 @@
 #include "sound/driver.h"
 #include "sound/mixer.h"
+#include "sound/ym_state.h"
 #include "tests/support/fixture.h"
 #include "tests/support/measure.h"
 
@@ -184,6 +185,28 @@ TEST_F(Sound, ANoteHeldAtALoadCanBeKeyedAgain) {
     EXPECT_EQ(listen().level(), 0);
     write_fm(0x28, 0xF0);
     EXPECT_NEAR(listen().pitch(), a4, 2);
+}
+
+// At the NTSC clock and 44100 Hz, the chip makes 1.2078675 of its samples in one of ours.
+TEST_F(Sound, TheTablesFollowTheChipsClockAndItsLogarithms) {
+    ym_set_prescaler(7670442, 44100);
+    EXPECT_EQ(eg_timer_add, 79158U);
+    EXPECT_EQ(ym_pitch_of(7 << 12 | 1).fc, 2473U); // F-number 1 in the top block
+    EXPECT_EQ(lfo_freq[0], 375271U);
+
+    // An operator at level 0 peaks at 8168, and every 64 levels (6 dB) halve that. Place 85 of the quarter
+    // wave lies 255 levels down, where the output is half of 8192; place 128, near 45 degrees, lies 127
+    // levels down, about half a halving; place 0 lies 2137 levels down.
+    const struct {
+        s32 level;
+        u32 place;
+        s16 output;
+    } outputs[] = {
+        {0, 255, 8168}, {0, 254, 8168}, {64, 255, 4084}, {128, 255, 2042},
+        {0, 85, 4096},  {0, 128, 5792}, {0, 133, 5968},  {0, 0, 25},
+    };
+    for (const auto& [level, place, output] : outputs)
+        EXPECT_EQ(ym_op_tab[level / 2][place], output) << "level " << level << ", place " << place;
 }
 
 TEST_F(Sound, ATimerFiresAfterItsPeriod) {
