@@ -13,6 +13,10 @@ constexpr bool is_shared(u32 reg) { return within(reg, mcd_reg_main_flag, mcd_re
 constexpr bool is_main_comm(u32 reg) { return within(reg, mcd_reg_main_comm, mcd_reg_sub_comm); }
 constexpr bool is_graphics(u32 reg) { return within(reg, mcd_reg_gfx, mcd_reg_gfx_end); }
 
+// A sub CPU reading these over and over waits for the main CPU, which writes them. The words it writes
+// itself change under no other hand, so reading them is not waiting.
+constexpr bool main_may_change(u32 reg) { return within(reg, mcd_reg_main_flag, mcd_reg_sub_comm); }
+
 // At mcd_reg_reset the main CPU interrupts the sub CPU by writing a byte with this bit, and reads in the
 // word whether the sub CPU lets that interrupt through.
 constexpr u8 main_interrupts_sub = 0x01;
@@ -94,13 +98,13 @@ void mcd_m68k_regs_write8(u32 address, u8 value) {
 }
 
 u8 s68k_regs_read8(u32 reg) {
-    if (is_shared(reg)) return low_byte(s68k_poll_detect(reg, mcd.s68k_regs[reg]));
+    if (main_may_change(reg)) return low_byte(s68k_poll_detect(reg, mcd.s68k_regs[reg]));
     return byte_of_word(s68k_regs_read16(reg & ~1U), reg);
 }
 
 u16 s68k_regs_read16(u32 reg) {
     constexpr u8 ready = 1;
-    if (is_shared(reg)) return s68k_poll_detect(reg, mcd_reg_word(reg));
+    if (main_may_change(reg)) return s68k_poll_detect(reg, mcd_reg_word(reg));
     if (is_graphics(reg)) return gfx_cd_read(reg);
     if (within(reg, mcd_reg_font_data, mcd_reg_gfx)) return font_word((reg - mcd_reg_font_data) / 2);
     switch (reg) {

@@ -77,8 +77,8 @@ void s68k_poll_written(u32 reg) {
 void s68k_poll_release(u32 reg) {
     if (s68k_poll_state.reg / 2 != reg / 2) return;
     s68k_poll_state = {};
-    clear_bits(m68k_sub_cpu.state_bits, m68k_state_stopped);
-    poll_stopped = false;
+    // A STOP waits for its interrupt.
+    if (std::exchange(poll_stopped, false)) clear_bits(m68k_sub_cpu.state_bits, m68k_state_stopped);
 }
 
 bool s68k_stopped_by_polling() { return poll_stopped; }

@@ -23,7 +23,8 @@ u32 s68k_poll_detect(u32 reg, u32 value);
 // The main CPU has written the register: a sub CPU that was stopped over that word goes on.
 void s68k_poll_written(u32 reg);
 
-// The word has changed by itself.
+// The word has changed by itself. Like a write, this ends only a stop that the detector made: a STOP
+// instruction waits for its interrupt.
 void s68k_poll_release(u32 reg);
 
 // The stop shares its bit with that of the STOP instruction.

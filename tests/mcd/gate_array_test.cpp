@@ -125,6 +125,46 @@ TEST_F(GateArray, APollingSubCpuIsStoppedUntilTheMainCpuAnswers) {
     }
 }
 
+// The sub CPU's share of a frame: 241 cycles before the first line, 795 a line, 554 after the vertical
+// interrupt.
+constexpr s32 sub_cycles_a_frame = 241 + 261 * 795 + 554;
+
+TEST_F(GateArray, ASubCpuCountingInItsOwnWordIsNotPolling) {
+    // ADDQ #1 to its word or byte (20 cycles), ADDQ.W #1,D0 (4), BRA.S back (10)
+    const u16 counters[][3] = {{0x5279, 0x00FF, 0x8020}, {0x5239, 0x00FF, 0x802F}};
+    for (const bool lock_step : {true, false}) {
+        for (const auto& counter : counters) {
+            insert(Image::mega_cd());
+            assign_bits(emu_options, emu_opt_mcd_sync, lock_step);
+            start_sub({counter[0], counter[1], counter[2], 0x5240, 0x60F6});
+            run(1);
+            EXPECT_NEAR(sub.dreg(0), sub_cycles_a_frame / 34.0, 2) << lock_step << ' ' << counter[2];
+        }
+    }
+}
+
+TEST_F(GateArray, AStopEndsOnlyByItsInterrupt) {
+    // Reads the memory mode, stops with every interrupt masked, and would then set D1.
+    start_sub({0x4A39, 0x00FF, 0x8003, 0x4E72, 0x2700, 0x7201, 0x60FE});
+    run(1);
+    write8(main_regs + 3, DMNA);
+    run(1);
+    EXPECT_EQ(read8(main_regs + 3), u32{DMNA}); // the hand-over is done, and the STOP goes on
+    EXPECT_EQ(std::pair(sub.dreg(1), sub.pc), std::pair(0U, 0x20AU));
+
+    // Polls the main flag until it is stopped for that; its level-2 interrupt then stops it for good.
+    insert(Image::mega_cd());
+    start_sub({0x46FC, 0x2000, 0x4A38, 0x800E, 0x67FA, 0x60FE, 0x4E72, 0x2700, 0x7201, 0x60FE});
+    sub.write32(0x68, 0x20C);
+    sub.write8(sub_regs + 0x33, 0x04);
+    run(1);
+    write8(main_regs, 1);
+    run(1);
+    write8(main_regs + 0x0E, 1);
+    run(1);
+    EXPECT_EQ(std::pair(sub.dreg(1), sub.pc), std::pair(0U, 0x210U));
+}
+
 TEST_F(GateArray, BothBackupMemoriesOutliveASoftReset) {
     EXPECT_EQ(std::pair(sub.read8(0xFE3F81), sub.read8(0xFE3FE1)), std::pair(0x5FU, u32{'R'}));
     EXPECT_EQ(read16(0x400000), 3U);
