@@ -105,8 +105,9 @@ inline u32 m68k_cycles_base;   // of all finished frames since the reset
 inline s32 z80if_busreq_stamp; // when the 68000 last took the Z80's bus
 inline s32 z80if_run_stamp;    // since when a running Z80 is owed time
 
-// In lock-step a slice is only a fraction of a line, so the line's own counters tell the time.
-inline bool core_in_lock_step() { return core_has_mega_cd() && option(emu_opt_mcd_sync); }
+// In lock-step a slice is only a fraction of a line, so the line's own counters tell the time. The main CPU
+// runs alone too, while the sub CPU is held and just before the vertical interrupt, and then its slice does.
+inline bool core_in_lock_step() { return core_has_mega_cd() && m68k_in_lock_step; }
 
 inline s32 core_cycles_left() {
     return core_in_lock_step() ? m68k_cycles_aim - m68k_cycles_done : m68k_main_cpu.cycles_left;

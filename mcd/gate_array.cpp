@@ -30,6 +30,8 @@ void write_sub_control(u8 value) {
         s68k_reset();
         clear_bits(mcd.m.mcd_flags, mcd_sub_reset_pending);
     }
+    // In lock-step the sub CPU has its share of the line still ahead; held, it lets that go by at once.
+    if (!s68k_runs() && m68k_in_lock_step) s68k_cycles_done = std::max(s68k_cycles_done, s68k_cycles_aim);
 }
 
 // The main CPU sees a hand-over as done at once, though the sub CPU does not before the line ends.

@@ -112,6 +112,7 @@ s32 m68k_run(s32 cycles, RunMode mode) {
         m68k_build_optable();
         return 0;
     }
+    m68k_in_lock_step = mode == RunMode::lock_step;
     if (mode == RunMode::single) return run_slice(cpu(), cycles);
     run_in_lock_step();
     return 0;

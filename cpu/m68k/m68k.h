@@ -60,6 +60,10 @@ inline s32 m68k_cycles_done;
 inline s32 s68k_cycles_aim;
 inline s32 s68k_cycles_done;
 
+// Whether the latest run was in lock-step. Its slices are fractions of a line, so there the counters above,
+// and not a context's cycles left, tell where a processor stands. A run of one processor alone clears it.
+inline bool m68k_in_lock_step;
+
 enum class RunMode {
     single,    // the current context, for the given cycles
     lock_step, // both contexts in small alternating steps, up to their aims

@@ -165,6 +165,58 @@ TEST_F(GateArray, AStopEndsOnlyByItsInterrupt) {
     EXPECT_EQ(std::pair(sub.dreg(1), sub.pc), std::pair(0U, 0x210U));
 }
 
+TEST_F(GateArray, WhileTheSubCpuIsHeldTheMainCpuSeesEveryHorizontalBlanking) {
+    // Counts in D0 each time the status's H-blank bit comes on.
+    const Image counting = Image::mega_cd().program({
+        0x41F9, 0x00C0, 0x0004, // LEA $C00004,A0
+        0x0828, 0x0002, 0x0001, // BTST #2,1(A0)
+        0x67F8,                 // BEQ back
+        0x5240,                 // ADDQ.W #1,D0
+        0x0828, 0x0002, 0x0001, // BTST #2,1(A0)
+        0x66F8,                 // BNE back
+        0x60EC,                 // BRA to the first test
+    });
+    for (const bool lock_step : {true, false}) {
+        insert(counting);
+        assign_bits(emu_options, emu_opt_mcd_sync, lock_step);
+        run(1);
+        const u32 before = m68k_main_cpu.dreg(0);
+        run(1);
+        EXPECT_NEAR(m68k_main_cpu.dreg(0) - before, 262, 1) << lock_step;
+    }
+}
+
+TEST_F(GateArray, AHeldSubCpuStopsAtOnce) {
+    for (const u16 control : {0, 3}) { // held in reset, or its bus taken
+        // After a while the main CPU holds the sub CPU, and reads its counter twice, some lines apart.
+        insert(Image::mega_cd().program({
+            0x323C, 200,     0x51C9, 0xFFFE, // MOVE.W #200,D1; DBF D1,*
+            0x13FC, control, 0x00A1, 0x2001, // MOVE.B #control,$A12001
+            0x3039, 0x0002,  0x1000,         // MOVE.W $21000,D0
+            0x323C, 200,     0x51C9, 0xFFFE, // the same wait
+            0x3439, 0x0002,  0x1000,         // MOVE.W $21000,D2
+            0x60FE,
+        }));
+        start_sub({0x5278, 0x1000, 0x60FA}); // ADDQ.W #1,$1000, again and again
+        run(1);
+        EXPECT_GT(m68k_main_cpu.dreg(0), 0U);
+        EXPECT_EQ(m68k_main_cpu.dreg(2), m68k_main_cpu.dreg(0)) << control;
+    }
+}
+
+TEST_F(GateArray, InLockStepAStoppedCpuStillHasItsTimeCounted) {
+    const std::vector<u16> stop = {0x4E72, 0x2700, 0x60FA}, loop = {0x60FE};
+    for (const bool main_stops : {true, false}) {
+        insert(Image::mega_cd().program(main_stops ? stop : loop));
+        start_sub(main_stops ? loop : stop);
+        run(2);
+        const s32 gaps[] = {m68k_cycles_done - m68k_cycles_aim, s68k_cycles_done - s68k_cycles_aim};
+        EXPECT_EQ(gaps[main_stops ? 0 : 1], 0) << main_stops; // it ends each step at its target
+        EXPECT_LT(gaps[main_stops ? 1 : 0], 10) << main_stops;
+        EXPECT_GE(gaps[main_stops ? 1 : 0], 0) << main_stops;
+    }
+}
+
 TEST_F(GateArray, BothBackupMemoriesOutliveASoftReset) {
     EXPECT_EQ(std::pair(sub.read8(0xFE3F81), sub.read8(0xFE3FE1)), std::pair(0x5FU, u32{'R'}));
     EXPECT_EQ(read16(0x400000), 3U);
