@@ -203,14 +203,15 @@ void mcd_cdc_line_poll() {
     }
 }
 
-void cdimg_read_sector() {
+int cdimg_read_sector() {
     const bool data = mcd.s68k_regs[mcd_reg_drive_flags] & drive_on_data_track;
-    if (data && !disc_toc[0].file) return;
+    if (data && !disc_toc[0].file) return -1;
     cdc_update_header();
     const bool decoding = cdc.CTRL[CTRL0] & ctrl0_decode;
     if (!data) advance_ring();
     if (data && decoding && (cdc.CTRL[CTRL0] & ctrl0_write)) store_sector();
     if (decoding) announce_sector();
+    return 0;
 }
 
 void cdc_update_header() {

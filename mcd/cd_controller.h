@@ -28,8 +28,8 @@ u16 Read_CDC_Host(u8 reader);
 
 void mcd_cdc_line_poll();
 
-// The drive has passed a sector, or moved without reading.
-void cdimg_read_sector();
+// The drive has passed a sector, or moved without reading. Returns 0, or -1 on a data track without an image.
+int cdimg_read_sector();
 void cdc_update_header();
 
 // Brings fields that came from a file into range.

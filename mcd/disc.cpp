@@ -2,6 +2,7 @@
 
 #include "mcd/read_ahead.h"
 
+#include <limits>
 #include <string>
 #include <tuple>
 
@@ -19,9 +20,10 @@ void cdimg_close() {
 }
 
 // Puts a track where the disc ended so far.
-void append_track(TrackType type, cart_file_state* file, s64 sectors) {
+void append_track(TrackType type, cart_file_state* file, s64 sectors, s64 rate = 0) {
     toc_entry& track = disc_toc[track_count++];
-    track = {track.start, type, file, static_cast<s32>(std::min<s64>(sectors, last_lba))};
+    track = {track.start, type, file, static_cast<s32>(std::min<s64>(sectors, last_lba)),
+             static_cast<s16>(std::min<s64>(rate, std::numeric_limits<s16>::max()))};
     disc_toc[track_count].start = cdd_lba_to_msf(cdd_msf_to_lba(track.start) + track.length);
 }
 
@@ -43,7 +45,8 @@ bool append_audio(cart_file_state* file) {
         cart_file_close(file);
         return false;
     }
-    append_track(TrackType::audio, file, s64{file->size} * blocks_a_second / (kilobytes_a_second * 1000));
+    append_track(TrackType::audio, file, s64{file->size} * blocks_a_second / (kilobytes_a_second * 1000),
+                 kilobytes_a_second);
     return true;
 }
 

@@ -38,6 +38,7 @@ struct toc_entry {
     TrackType type;
     cart_file_state* file;
     s32 length; // in sectors
+    s16 rate;   // of an audio file, in kilobytes a second
 };
 
 // Entry k is track k + 1, and the one after the last track has the time of the disc's end.

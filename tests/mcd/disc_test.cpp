@@ -115,6 +115,7 @@ TEST_F(Disc, AnAudioTrackIsStartedWhereTheDriveIs) {
     add_audio("game - 2.mp3", 160000);
     add_audio("game_03.mp3", 1); // of no sectors
     insert_disc(300);
+    EXPECT_EQ(std::tuple(disc_toc[0].rate, disc_toc[1].rate, disc_toc[2].rate), std::tuple(0, 16, 16));
     ask("30001100");
     EXPECT_EQ(position, 512);
     EXPECT_TRUE(cdd_plays_audio());
@@ -157,6 +158,20 @@ TEST_F(Disc, AnEmptyImageWithAShortNameIsReadAsZeros) {
     for (int tick = 0; tick < 20; ++tick) cdd_tick();
     EXPECT_EQ(mcd.cdc.HEAD, (std::array<u8, 4>{0, 1, 0, 1}));
     EXPECT_EQ(mcd.cdc.Buffer[raw_sector_size + 4], 0);
+}
+
+TEST_F(Disc, TheDecoderRefusesADataTrackWithoutAnImage) {
+    const struct {
+        bool data, image;
+        int result;
+    } cases[] = {{true, false, -1}, {false, false, 0}, {true, true, 0}};
+    for (const auto& c : cases) {
+        if (c.image) insert_disc(1);
+        mcd.s68k_regs[mcd_reg_drive_flags] = c.data ? drive_on_data_track : 0;
+        mcd.cdc.HEAD = {};
+        EXPECT_EQ(cdimg_read_sector(), c.result);
+        EXPECT_EQ(mcd.cdc.HEAD[3], c.result == 0 ? 1 : 0); // the header of a sector that was passed
+    }
 }
 
 TEST_F(Disc, TheControllersDmaMoves512BytesALineAndStaysInItsMemory) {
