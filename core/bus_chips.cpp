@@ -54,28 +54,21 @@ u32 bus_io_read16(u32 address, int access_bits) {
     return 0xFFFF;
 }
 
-// These chips are a byte wide. Of a word, some are wired to the high half and some to the low.
-bool write_byte_wide_chip(u32 address, u8 high_half, u8 low_half) {
-    if (is_z80_ram(address)) {
-        if (!(Nalo.m.z80Run & z80_runs)) Nalo.zram[address] = high_half;
-    } else if (is_ym2612(address)) {
-        if (option(emu_opt_fm)) ym_write(address, low_half);
-    } else if (is_io_chip(address)) {
-        pad_port_write(address, low_half);
-    } else if (address == z80_bus_request) {
-        set_zrun(high_half);
-    } else if (address == z80_reset_line) {
-        if (!bit(high_half, 0)) z80if_reset();
-    } else if (is_z80_bank(address)) {
-        bus_z80_shift_bank(low_half);
-    } else {
-        return false;
-    }
-    return true;
+// The chips behind these are a byte wide. Of a word, some are wired to its high half and some to its low.
+void write_psg(u8 value) {
+    if (option(emu_opt_psg)) psg_write(value);
 }
 
-void write_psg(u32 value) {
-    if (option(emu_opt_psg)) psg_write(low_byte(value));
+void write_z80_ram(u32 address, u8 value) {
+    if (!(Nalo.m.z80Run & z80_runs)) Nalo.zram[address] = value;
+}
+
+void write_ym2612(u32 address, u8 value) {
+    if (option(emu_opt_fm)) ym_write(address, value);
+}
+
+void write_z80_reset(u8 value) {
+    if (!bit(value, 0)) z80if_reset();
 }
 
 } // namespace
@@ -96,19 +89,41 @@ u32 bus_chips_read32(u32 address) {
 }
 
 void bus_io_write8(u32 address, u32 value) {
-    if (is_psg(address)) return write_psg(value);
-    if (bus_is_vdp(address)) return vdp_port_write(address, both_halves(value));
-    if (!write_byte_wide_chip(address, low_byte(value), low_byte(value)))
-        bus_other_write8_hook(address, value, 8);
+    const u8 byte = low_byte(value);
+    if (is_psg(address)) return write_psg(byte);
+    if (is_z80_ram(address)) return write_z80_ram(address, byte);
+    if (is_ym2612(address)) return write_ym2612(address, byte);
+    if (is_io_chip(address)) return pad_port_write(address, byte);
+    if (address == z80_bus_request) return set_zrun(byte);
+    if (address == z80_reset_line) return write_z80_reset(byte);
+    if (is_z80_bank(address)) return bus_z80_shift_bank(byte);
+    if (bus_is_vdp(address)) return vdp_port_write(address, both_halves(byte));
+    bus_other_write8_hook(address, value, 8);
 }
 
+// The SN76496 answers at odd addresses among the VDP's ports: a word there is the VDP's only in name, and
+// gives the sound chip its low byte.
 bool bus_chips_write16(u32 address, u32 value) {
-    if (bus_is_vdp(address)) {
+    const u8 high = high_byte(value);
+    const u8 low = low_byte(value);
+    if (is_psg(address | 1)) {
+        write_psg(low);
+    } else if (bus_is_vdp(address)) {
         vdp_port_write(address, low_word(value));
-    } else if (is_psg(address | 1)) {
-        write_psg(value);
+    } else if (address == z80_bus_request) {
+        set_zrun(high);
+    } else if (address == z80_reset_line) {
+        write_z80_reset(high);
+    } else if (is_io_chip(address)) {
+        pad_port_write(address, low);
+    } else if (is_z80_ram(address)) {
+        write_z80_ram(address, high);
+    } else if (is_ym2612(address)) {
+        write_ym2612(address, low);
+    } else if (is_z80_bank(address)) {
+        bus_z80_shift_bank(low);
     } else {
-        return write_byte_wide_chip(address, high_byte(value), low_byte(value));
+        return false;
     }
     return true;
 }

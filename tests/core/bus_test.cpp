@@ -141,6 +141,20 @@ TEST_F(Bus, TheZ80ReachesTheSoundChipsAtTheirPorts) {
     EXPECT_EQ(psg_save_ptr->registers[1], 7);
 }
 
+// The sound chip sits at odd addresses among the VDP's ports, and a word there is the sound chip's.
+TEST_F(Bus, WordsAndLongsReachTheSoundChipWithTheirLowByte) {
+    for (Image image : {Image{}, Image::mega_cd()}) {
+        insert(image.program({
+            0x33FC, 0x0095, 0x00C0, 0x0010,         // MOVE.W #$0095,$C00010: channel 0 at attenuation 5
+            0x23FC, 0x00B3, 0x00D7, 0x00C0, 0x0014, // MOVE.L #$00B300D7,$C00014: channels 1 and 2 at 3 and 7
+            0x60FE,                                 // BRA.S *
+        }));
+        run(1);
+        const auto& psg = psg_save_ptr->registers;
+        EXPECT_EQ(std::tuple(psg[1], psg[3], psg[5]), std::tuple(5, 3, 7)) << core_has_mega_cd();
+    }
+}
+
 TEST_F(Bus, AWordWriteSplitsIntoBytesForTheCartridgesRegisters) {
     insert(Image{0x280000}
                .text(0x1B0, "RA")
