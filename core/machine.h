@@ -102,7 +102,7 @@ inline s32 core_frame_lines() { return Nalo.m.pal ? pal_lines : ntsc_lines; }
 inline bool core_counts_lines() { return Nalo.m.scanline != no_scanline; }
 
 inline u32 m68k_cycles_base;   // of all finished frames since the reset
-inline s32 z80if_busreq_stamp; // when the 68000 last took the Z80's bus
+inline u32 z80if_busreq_stamp; // when the 68000 last took the Z80's bus, since the reset
 inline s32 z80if_run_stamp;    // since when a running Z80 is owed time
 
 // In lock-step a slice is only a fraction of a line, so the line's own counters tell the time. The main CPU

@@ -88,7 +88,7 @@ void z80if_interrupt() {
 
 u8 get_zrun() {
     constexpr s32 grant_cycles = 20;
-    const s32 waited = core_cycles_now() - z80if_busreq_stamp;
+    const auto waited = static_cast<s32>(core_cycles_since_reset() - z80if_busreq_stamp);
     const bool finishing = core_counts_lines() && waited > 0 && waited < grant_cycles;
     return 0x80 | ((Nalo.m.z80Run & z80_runs) || finishing);
 }
@@ -97,7 +97,7 @@ void set_zrun(u32 value) {
     const bool request = bit(value, 0);
     const bool running = Nalo.m.z80Run & z80_runs;
     if (request && running) {
-        z80if_busreq_stamp = core_cycles_now();
+        z80if_busreq_stamp = core_cycles_since_reset(); // a bus held over a frame's end stays granted
         if (z80_is_executing) {
             z80_cpu.cycles_left = 0;
         } else {

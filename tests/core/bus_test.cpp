@@ -43,6 +43,21 @@ TEST_F(Bus, TheZ80sBusIsGrantedAfterTwentyCycles) {
     EXPECT_EQ(read8(0xA11100), 0x80U);
 }
 
+// The grant is timed from the request, however many frames ago that was.
+TEST_F(Bus, AZ80BusHeldOverManyFramesStaysGranted) {
+    insert(Image{}.program({
+        0x41F9, 0x00A1, 0x1100, 0x7200, // LEA $A11100,A0; MOVEQ #0,D1
+        0x30BC, 0x0000,                 // MOVE.W #0,(A0): the Z80 runs
+        0x30BC, 0x0100,                 // MOVE.W #$100,(A0): its bus is asked for
+        0x0310, 0x66FC,                 // BTST D1,(A0); BNE back, until it is granted
+        0x0310, 0x67FC,                 // then BTST again and again, every 18 cycles
+        0x5287, 0x60F8,                 // counting in D7 the reads that say it is not
+    }));
+    run(4);
+    EXPECT_EQ(Nalo.m.z80Run, 0);
+    EXPECT_EQ(m68k_main_cpu.dreg(7), 0U);
+}
+
 TEST_F(Bus, TakingTheBusFirstGivesTheZ80TheTimeItIsOwed) {
     start_z80({0x21, 0x00, 0x01, 0x34, 0x18, 0xFD}); // LD HL,100h; INC (HL); JR back
     m68k_main_cpu.cycles_left -= 1000;
