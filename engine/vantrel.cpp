@@ -77,8 +77,9 @@ int Vantrel_Pause() { return host_thread_pause(); }
 int Vantrel_Resume() { return host_thread_resume(); }
 int Vantrel_SetPriority(int priority) { return host_thread_set_priority(priority); }
 
+// Without an engine there is no cartridge to reset either.
 int Vantrel_Reset() {
-    return between_frames([] { return core_reset(Reset::soft) != 0; });
+    return between_frames([] { return core_reset(Reset::soft) == 0; }) ? 0 : 1;
 }
 
 int Vantrel_LoadState(const char* path) { return move_state(host_load_state, path); }

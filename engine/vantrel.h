@@ -71,7 +71,8 @@ VANTREL_API int Vantrel_Exit(void);
 VANTREL_API int Vantrel_Pause(void);
 VANTREL_API int Vantrel_Resume(void);
 
-/* The console's reset button. Returns 0; 1 without a cartridge; 0 without an engine. */
+/* The console's reset button. Returns 0, or 1 when no cartridge is in: after an Init that failed, and
+ * without an engine, before Init and after Exit. */
 VANTREL_API int Vantrel_Reset(void);
 
 /* Sets the engine thread's priority: a nice value (-20 to 19) on Linux, THREAD_PRIORITY_* on Windows.

@@ -84,11 +84,11 @@ TEST_F(Engine, ItExportsEightFunctionsAndNothingElse) {
 }
 
 TEST_F(Engine, WithoutOneNothingHappens) {
-    EXPECT_EQ((std::array{Vantrel_Pause(), Vantrel_Pause(), Vantrel_Resume(), Vantrel_Reset(),
-                          Vantrel_SetPriority(5), Vantrel_Exit()}),
-              (std::array<int, 6>{}));
-    EXPECT_EQ(std::pair(Vantrel_SaveState(state.c_str()), Vantrel_LoadState(demo.c_str())),
-              std::pair(-1, -1));
+    EXPECT_EQ((std::array{Vantrel_Pause(), Vantrel_Pause(), Vantrel_Resume(), Vantrel_SetPriority(5),
+                          Vantrel_Exit()}),
+              (std::array<int, 5>{}));
+    EXPECT_EQ(std::tuple(Vantrel_Reset(), Vantrel_SaveState(state.c_str()), Vantrel_LoadState(demo.c_str())),
+              std::tuple(1, -1, -1)); // nothing was reset, saved or loaded
 }
 
 TEST_F(Engine, InitSaysWhyItFailedAndLeavesNoCartridge) {
@@ -102,6 +102,8 @@ TEST_F(Engine, InitSaysWhyItFailedAndLeavesNoCartridge) {
     EXPECT_EQ(Vantrel_Reset(), 1);
     EXPECT_EQ(Vantrel_SaveState(state.c_str()), -1);
     EXPECT_EQ(file_count(), 1U);
+    Vantrel_Exit();
+    EXPECT_EQ(Vantrel_Reset(), 1);
 }
 
 TEST_F(Engine, EachButtonReachesThePicture) {
