@@ -3,23 +3,37 @@
 
 namespace {
 
+// Where a cartridge wires the chip's lines: the byte (0 even, 1 odd) and the bit of each.
+struct Pins {
+    u32 window = 0x200000;
+    u32 scl_byte = 1, scl_bit = 1, sda_byte = 1, sda_bit = 0, answer_bit = 0;
+};
+
 // Drives the two lines as a game does, with time between the steps.
 struct Eeprom : Console {
+    static inline Pins pins;
+
+    void SetUp() override {
+        Console::SetUp();
+        pins = {};
+    }
+
     static void set_lines(bool scl, bool sda, u32 cycles_later = 20) {
         m68k_cycles_base += cycles_later;
         for (u32 odd = 0; odd < 2; ++odd) {
-            const bool has_scl = odd == bit(sram.eeprom_byte_sel, 0);
-            const bool has_sda = odd == bit(sram.eeprom_byte_sel, 1);
-            if (has_scl || has_sda)
-                write8(0x200000 + odd,
-                       (has_scl && scl) << sram.eeprom_bit_scl | (has_sda && sda) << sram.eeprom_bit_sda_in);
+            const bool has_scl = odd == pins.scl_byte;
+            const bool has_sda = odd == pins.sda_byte;
+            const u32 levels = (has_scl && scl) << pins.scl_bit | (has_sda && sda) << pins.sda_bit;
+            if (has_scl || has_sda) write8(pins.window + odd, levels);
         }
     }
+
+    static bool data_line() { return bit(read8(pins.window), pins.answer_bit); }
 
     static bool clock(bool sda) {
         set_lines(false, sda);
         set_lines(true, sda);
-        const bool answer = bit(read8(0x200000), sram.eeprom_bit_sda_out);
+        const bool answer = data_line();
         set_lines(false, sda);
         return answer;
     }
@@ -45,17 +59,20 @@ struct Eeprom : Console {
 TEST_F(Eeprom, EachTypeWritesWithinAPageAndReadsOn) {
     const struct {
         const char* title;
+        Pins pins;
         std::vector<u8> address, read;
         u32 at, page_start;
     } cases[] = {
-        {"RINGS OF POWER", {6 << 1}, {6 << 1 | 1}, 6, 4},
-        {"UNKNOWN", {6 << 1}, {6 << 1 | 1}, 6, 4},
-        {"NBA JAM", {0xA6, 0x1E}, {0xA7}, 0x31E, 0x310},
-        {"COLLEGE SLAM", {0xA0, 0x12, 0x3E}, {0xA1}, 0x123E, 0x1230},
+        {"RINGS OF POWER", {0x200000, 0, 6, 0, 7, 7}, {6 << 1}, {6 << 1 | 1}, 6, 4},
+        {"UNKNOWN", {}, {6 << 1}, {6 << 1 | 1}, 6, 4},
+        {"NBA JAM", {0x200000, 0, 1, 0, 0, 1}, {0xA6, 0x1E}, {0xA7}, 0x31E, 0x310},
+        {"MICRO MACHINES II", {0x300000, 0, 1, 0, 0, 7}, {0xA6, 0x1E}, {0xA7}, 0x31E, 0x310},
+        {"COLLEGE SLAM", {0x200000, 0, 0, 1, 0, 0}, {0xA0, 0x12, 0x3E}, {0xA1}, 0x123E, 0x1230},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         insert(Image{}.text(0x150, c.title));
+        pins = c.pins;
         std::vector<u8> write = c.address;
         write.insert(write.end(), {0xA5, 0x3C, 0x81});
         send(write);
@@ -85,12 +102,12 @@ TEST_F(Eeprom, AReadLongAfterTheClockFellAnswersForTheNextClock) {
     set_lines(true, false);
     set_lines(false, false);
     for (u32 i = 0; i < 8; ++i) clock(true); // the address byte, still driven high
-    const auto data_line = [](u32 cycles_later) {
+    const auto data_line_after = [](u32 cycles_later) {
         m68k_cycles_base += cycles_later;
-        return bit(read8(0x200001), sram.eeprom_bit_sda_out);
+        return data_line();
     };
-    EXPECT_TRUE(data_line(10));  // the eighth bit, as driven
-    EXPECT_FALSE(data_line(20)); // the chip already acknowledges
+    EXPECT_TRUE(data_line_after(10));  // the eighth bit, as driven
+    EXPECT_FALSE(data_line_after(20)); // the chip already acknowledges
 }
 
 } // namespace

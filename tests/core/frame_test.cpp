@@ -8,11 +8,12 @@ namespace {
 
 // The program counts horizontal interrupts in D4 and vertical ones in D6, and otherwise only waits.
 struct Frame : Console {
-    void start(const char* region = "U", const std::vector<u16>& loop = {0x60FE}) {
+    void start(const char* region = "U", const std::vector<u16>& loop = {0x60FE},
+               const std::vector<u16>& horizontal = {0x5284, 0x4E73}) {
         insert(Image{}
                    .text(0x1F0, region)
                    .words(0x70, {0, 0x300, 0, 0, 0, 0x310})
-                   .words(0x300, {0x5284, 0x4E73})
+                   .words(0x300, horizontal)
                    .words(0x310, {0x5286, 0x4E73})
                    .program({0x46FC, 0x2000})
                    .words(0x204, loop));
@@ -28,6 +29,67 @@ TEST_F(Frame, TheHorizontalInterruptComesEveryRegister10PlusOneLines) {
         run(1);
         EXPECT_EQ(m68k_main_cpu.dreg(4), count);
         EXPECT_EQ(m68k_main_cpu.dreg(6), 1U);
+    }
+}
+
+// Within a line the picture comes first and the 68000 after it, so a colour that the horizontal interrupt
+// sets shows from the next line on.
+TEST_F(Frame, ALineIsDrawnBeforeItsInterruptRuns) {
+    start("U",
+          {0x2A7C, 0x00C0, 0x0004, // MOVEA.L #$C00004,A5
+           0x2C7C, 0x00C0, 0x0000, // MOVEA.L #$C00000,A6
+           0x2A3C, 0xC000, 0x0000, // MOVE.L #$C0000000,D5: a write of colour 0, the background
+           0x60FE},
+          {0x5244,                 // ADDQ.W #1,D4
+           0x3004, 0x0240, 0x0001, // MOVE.W D4,D0; ANDI.W #1,D0
+           0xC0FC, 0x000E,         // MULU #$000E,D0: red on every other interrupt, else black
+           0x2A85, 0x3C80, 0x4E73});
+    set_register(0, 0x14);
+    set_register(1, 0x44);
+    set_register(10, 0);
+    run(1);
+    ASSERT_EQ(m68k_main_cpu.dreg(4), 225U);
+    std::vector<u16> column;
+    std::vector<u16> expected;
+    for (int y = 0; y < 224; ++y) {
+        column.push_back(pixel(160, y));
+        expected.push_back(y % 2 ? 0xE000 : 0);
+    }
+    EXPECT_EQ(column, expected);
+}
+
+// The status shows the vertical blanking 68 cycles before the interrupt comes: room for one to three rounds
+// of a 24-cycle loop after a poll of 28 cycles has seen it.
+TEST_F(Frame, TheBlankingShowsBeforeTheVerticalInterruptComes) {
+    start("U", {0x41F9, 0x00C0, 0x0004,         // LEA $C00004,A0
+                0x3010, 0x0800, 0x0003, 0x67F8, // MOVE.W (A0),D0; BTST #3,D0; BEQ back: wait for the blanking
+                0x2406,                         // MOVE.L D6,D2
+                0x5281, 0xB486, 0x67FA,         // ADDQ.L #1,D1; CMP.L D6,D2; BEQ back: until the interrupt
+                0x60FE});
+    set_register(1, 0x64);
+    run(1);
+    ASSERT_EQ(m68k_main_cpu.dreg(6), 1U);
+    EXPECT_GE(m68k_main_cpu.dreg(1), 1U);
+    EXPECT_LE(m68k_main_cpu.dreg(1), 3U);
+}
+
+// The pad forgets its count of TH's pulses once its data register has been left alone for more than 25
+// lines. The program counts lines by their horizontal interrupts.
+TEST_F(Frame, ASixButtonPadLeftAloneFor26LinesStartsAfresh) {
+    for (const auto& [lines, read] : {std::pair<u16, u32>{26, 0x7B}, {27, 0x7F}}) {
+        start("U", {0x41F9, 0x00A1, 0x0003,         // LEA $A10003,A0: pad 1's data
+                    0x117C, 0x0040, 0x0006,         // MOVE.B #$40,6(A0): TH an output
+                    0x2204, 0xB284, 0x67FC,         // wait for the start of a line
+                    0x10BC, 0x0040, 0x10BC, 0x0000, // two pulses of TH
+                    0x10BC, 0x0040, 0x10BC, 0x0000, //
+                    0x2204, 0x0681, 0,      lines,  // MOVE.L D4,D1; ADDI.L #lines,D1
+                    0xB284, 0x66FC,                 // wait for as many line starts
+                    0x10BC, 0x0040, 0x1E10,         // the third pulse; MOVE.B (A0),D7
+                    0x60FE});
+        set_register(0, 0x14);
+        set_register(10, 0);
+        run(1, pad_x); // which shows, or the pad is read as one of three buttons
+        EXPECT_EQ(low_byte(m68k_main_cpu.dreg(7)), read) << lines;
     }
 }
 
