@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -44,11 +45,17 @@ dma_source find_source(u32 address, u32 words) {
     return {};
 }
 
+// The words owed stop at the top of their count rather than wrap round to nothing, so that no program can
+// start a transfer for free.
+void owe_words(u32 words) {
+    Nalo.m.dma_words = std::min<u32>(Nalo.m.dma_words + words, std::numeric_limits<u16>::max());
+}
+
 // Without lines to spread it over, a transfer is paid for at once, at one rate whatever its kind and mode.
 constexpr s32 cost_at_once = vdp_dma_cost[1];
 
 void DmaSlow(u32 words) {
-    if (core_counts_lines()) Nalo.m.dma_words += words;
+    if (core_counts_lines()) owe_words(words);
     core_stall(core_counts_lines() ? core_dma_line_cost() : static_cast<s32>(words) * cost_at_once >> 8);
 
     const dma_source source =
@@ -73,19 +80,35 @@ void DmaSlow(u32 words) {
 }
 
 void begin_within_vram(u32 length) {
-    Nalo.m.dma_words += length;
+    owe_words(length);
     if (core_counts_lines()) Nalo.video.status |= vdp_status_dma_busy;
     draw_flags |= draw_vram_written;
+}
+
+// At its fastest, with the display off in forty columns, the VDP fills 204 bytes a line and copies 102: at
+// most 63,648 bytes in a frame of 312 lines. Here a fill or a copy is done whole as it starts, so a frame may
+// also hold all 65,536 bytes of one that the VDP would finish in the next. A frame's fills and copies move
+// no more than twice VRAM's size, and what a program starts beyond that is cut short: the time is charged
+// and the address moves on, but the bytes stay as they were.
+constexpr u32 bytes_in_a_frame = 2 * vram_bytes;
+u32 bytes_left_in_frame = bytes_in_a_frame;
+
+// Of `bytes`, those the frame still has time for.
+u32 take_frame_time(u32 bytes) {
+    const u32 granted = std::min(bytes, bytes_left_in_frame);
+    bytes_left_in_frame -= granted;
+    return granted;
 }
 
 void DmaCopy(u32 bytes) {
     begin_within_vram(bytes);
     const u32 first = register_pair(vdp_reg_dma_source);
-    const u32 end = std::min(first + bytes, vram_bytes);
+    const u32 length = std::min(first + bytes, vram_bytes) - first;
     const u32 step = vdp_increment();
     u16 address = Nalo.video.address;
+    const u32 end = first + take_frame_time(length);
     for (u32 from = first; from < end; ++from, address += step) vram_byte(address) = vram_byte(from);
-    Nalo.video.address = address;
+    Nalo.video.address += length * step;
 }
 
 // Sets every byte of one lane of VRAM: the bytes whose offsets leave `lane` when divided by `lanes`, a power
@@ -141,6 +164,8 @@ void fill_bytes(u16 address, u32 count, u32 step, u8 value) {
 
 } // namespace
 
+void vdp_dma_begin_frame() { bytes_left_in_frame = bytes_in_a_frame; }
+
 // A fill waits for its value, which comes through the data port.
 void vdp_command_dma() {
     if (!vdp_dma_enabled() || vdp_dma_kind() == vdp_dma_fill) return;
@@ -153,8 +178,9 @@ void DmaFill(u16 data) {
     const u32 length = vdp_dma_length();
     const u32 step = vdp_increment();
     begin_within_vram(length);
-    vram_byte(vdp.address) = low_byte(data);
-    fill_bytes(vdp.address + step, length, step, high_byte(data));
+    const u32 stored = take_frame_time(length + 1); // the first byte, then the length
+    if (stored != 0) vram_byte(vdp.address) = low_byte(data);
+    if (stored > 1) fill_bytes(vdp.address + step, stored - 1, step, high_byte(data));
     vdp.address += (length + 1) * step;
     vdp.reg[vdp_reg_dma_length] = vdp.reg[vdp_reg_dma_length + 1] = 0;
 }

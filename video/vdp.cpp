@@ -176,6 +176,7 @@ void vdp_reset() {
     vdp.status = vdp_status_always | vdp_status_vblank | (Nalo.m.pal ? u32{vdp_status_pal} : 0);
     vdp.pending_ints = 0;
     Nalo.m.palette_dirty = palette_cram_changed;
+    vdp_dma_begin_frame();
 }
 
 void vdp_load_state(const vdp_state& saved) {
@@ -186,6 +187,7 @@ void vdp_load_state(const vdp_state& saved) {
     vdp.pending_ints &= vdp_pending_horizontal | vdp_pending_vertical;
     vdp.fifo_writes = std::max<s8>(vdp.fifo_writes, 0);
     draw_rebuild_palette();
+    vdp_dma_begin_frame();
 }
 
 void vdp_drain_fifo() {
@@ -204,7 +206,11 @@ void vdp_begin_vblank() {
     Nalo.video.pending_ints |= vdp_pending_vertical;
 }
 
-void vdp_end_vblank() { clear_bits(Nalo.video.status, vdp_status_vblank | vdp_status_vint); }
+// Each frame begins with its picture, and so does the VDP's time for that frame.
+void vdp_end_vblank() {
+    clear_bits(Nalo.video.status, vdp_status_vblank | vdp_status_vint);
+    vdp_dma_begin_frame();
+}
 
 s32 vdp_line_at(s32 frame_cycles) {
     return vdp_vcounts[std::clamp<s32>(frame_cycles >> 8, 0, vdp_vcounts.size() - 1)];

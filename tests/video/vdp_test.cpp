@@ -158,6 +158,7 @@ TEST_F(Vdp, AFillOfAnyStepAndLengthIsByteAfterByte) {
                 const u32 count = step == 0 ? 1 : length == 0 ? 0xFFFF : length;
                 for (u32 i = 0; i < count; ++i) expected[at += step] = 0xAB;
 
+                vdp_dma_begin_frame(); // each in a frame of its own
                 set_register(15, step);
                 start_dma(0x1000000, length, 1, start);
                 write16(vdp_data, 0xAB12);
@@ -166,6 +167,96 @@ TEST_F(Vdp, AFillOfAnyStepAndLengthIsByteAfterByte) {
             }
         }
     }
+}
+
+// What the VDP can fill and copy in a frame.
+struct VdpTime : Vdp {
+    static u8 vram_byte(u32 offset) {
+        const u16 word = Nalo.vram[offset / 2];
+        return offset % 2 ? high_byte(word) : low_byte(word);
+    }
+
+    static void fill(u32 address, u32 length, u16 data) {
+        start_dma(0x1000000, length, 1, address);
+        write16(vdp_data, data);
+    }
+
+    static void copy(u32 from, u32 to, u32 length) { start_dma(0x1800000 + 2 * from, length, 0, to); }
+};
+
+// Twice VRAM's size in a frame is exact to the byte; beyond it nothing lands until the next frame.
+TEST_F(VdpTime, AFrameFillsAndCopiesTwiceVramAndNoMore) {
+    set_register(15, 1);
+    fill(0x0000, 0, 0xAB12); // 65,536 bytes
+    copy(0x0000, 0x8000, 0x8000);
+    fill(0x0001, 0x7FFE, 0xCD34); // 32,767 bytes: one byte is left
+    fill(0x9000, 1, 0xEF56);      // of whose two, only the first lands
+    EXPECT_EQ(Nalo.video.address, 0x9002);
+    copy(0x0000, 0xA000, 0x10);
+    EXPECT_EQ(Nalo.video.address, 0xA010);
+
+    const std::pair<u32, u8> bytes[] = {
+        {0x0000, 0x12}, {0x0001, 0x34}, {0x0002, 0xCD}, {0x7FFF, 0xCD}, {0x8000, 0x12},
+        {0x8001, 0xAB}, {0xFFFF, 0xAB}, {0x9000, 0x56}, {0x9001, 0xAB}, {0xA000, 0xAB},
+    };
+    for (const auto& [offset, value] : bytes) EXPECT_EQ(vram_byte(offset), value) << std::hex << offset;
+
+    run(1);
+    fill(0x9000, 1, 0xEF56);
+    copy(0x0000, 0xA000, 0x10);
+    EXPECT_EQ(std::pair(vram_byte(0x9001), vram_byte(0xA000)), std::pair(u8{0xEF}, u8{0x12}));
+}
+
+// A program that starts fill after fill or copy after copy, all frame long, has the first two whole fills or
+// the first four copies of half of it done, and only them.
+TEST_F(VdpTime, AProgramThatNeverStopsStartingGetsAFramesWorth) {
+    const std::vector<u16> set_up = {
+        0x41F9, 0x00C0, 0x0004, // LEA $C00004,A0
+        0x43F9, 0x00C0, 0x0000, // LEA $C00000,A1
+        0x30BC, 0x8154,         // MOVE.W #$8154,(A0): the display and DMA on
+        0x30BC, 0x8F01,         // MOVE.W #$8F01,(A0): step 1
+    };
+    const std::vector<u16> fills = {
+        0x30BC, 0x9780,         // MOVE.W #$9780,(A0): fills
+        0x5287,                 // ADDQ.L #1,D7
+        0x0641, 0x0101,         // ADDI.W #$0101,D1
+        0x20BC, 0x9300, 0x9400, // MOVE.L #$93009400,(A0): of 0xFFFF bytes
+        0x20BC, 0x4000, 0x0080, // MOVE.L #$40000080,(A0): from 0
+        0x3281,                 // MOVE.W D1,(A1): with D1
+        0x60EA,                 // BRA back to the ADDQ
+    };
+    const std::vector<u16> copies = {
+        0x20BC, 0x9300, 0x9480, // MOVE.L #$93009480,(A0): of 0x8000 bytes
+        0x20BC, 0x9500, 0x9600, // MOVE.L #$95009600,(A0): from 0
+        0x30BC, 0x97C0,         // MOVE.W #$97C0,(A0): copies
+        0x5287,                 // ADDQ.L #1,D7
+        0x20BC, 0x4000, 0x0000, // MOVE.L #$40000000,(A0)
+        0x3287,                 // MOVE.W D7,(A1): D7 to the first word
+        0x20BC, 0x0000, 0x00C2, // MOVE.L #$000000C2,(A0): copied to 0x8000
+        0x60EE,                 // BRA back to the ADDQ
+    };
+    for (const bool filling : {true, false}) {
+        std::vector<u16> code = set_up;
+        const auto& loop = filling ? fills : copies;
+        code.insert(code.end(), loop.begin(), loop.end());
+        insert(Image{}.program(code));
+        run(1);
+        EXPECT_GT(m68k_main_cpu.dreg(7), 1000U);
+        if (filling) {
+            EXPECT_EQ(std::count(Nalo.vram.cells.begin(), Nalo.vram.cells.end(), 0x0202), 0x8000);
+        } else {
+            EXPECT_EQ(Nalo.vram[0x4000], 4); // the word that the fourth copy took along
+        }
+    }
+}
+
+// The words that a fill still owes must not wrap a transfer's round to nothing, or the transfer is free.
+TEST_F(VdpTime, AFillStillOwedDoesNotHideATransfer) {
+    fill(0x100, 1, 0);
+    const s32 before = m68k_main_cpu.cycles_left;
+    start_dma(0xFF0000, 0, 1, 0); // 0xFFFF words, blanked in forty columns: 102 a line
+    EXPECT_EQ(before - m68k_main_cpu.cycles_left, cycles_per_line);
+    EXPECT_EQ(Nalo.m.dma_words, 0xFFFF - 102);
 }
 
 } // namespace
