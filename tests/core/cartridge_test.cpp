@@ -174,6 +174,18 @@ TEST_F(Cartridge, TheBankSwitchBringsAnotherGameAndItsRegion) {
     EXPECT_EQ(sound.size(), 2U * 2 * 882);
 }
 
+// Each move copies up to 2 MB, so a program that switches banks without end gets eight moves a frame.
+TEST_F(Cartridge, AFrameMovesAGameEightTimesAtMost) {
+    insert(Image{0x100000});
+    run(1);
+    for (u16 move = 1; move <= 10; ++move) {
+        if (move == 10) run(1);
+        Nalo.rom[0x40000 / 2] = move; // what bank 4 brings to address 0
+        write8(0xA13004, 0);
+        EXPECT_EQ(read16(0), move == 9 ? 8 : move) << move;
+    }
+}
+
 TEST_F(Cartridge, TheDebugTextDescribesTheMachine) {
     const std::string text = debug_dump();
     for (const char* line :
