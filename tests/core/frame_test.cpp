@@ -9,12 +9,13 @@ namespace {
 // The program counts horizontal interrupts in D4 and vertical ones in D6, and otherwise only waits.
 struct Frame : Console {
     void start(const char* region = "U", const std::vector<u16>& loop = {0x60FE},
-               const std::vector<u16>& horizontal = {0x5284, 0x4E73}) {
+               const std::vector<u16>& horizontal = {0x5284, 0x4E73},
+               const std::vector<u16>& vertical = {0x5286, 0x4E73}) {
         insert(Image{}
                    .text(0x1F0, region)
                    .words(0x70, {0, 0x300, 0, 0, 0, 0x310})
                    .words(0x300, horizontal)
-                   .words(0x310, {0x5286, 0x4E73})
+                   .words(0x310, vertical)
                    .program({0x46FC, 0x2000})
                    .words(0x204, loop));
     }
@@ -56,6 +57,32 @@ TEST_F(Frame, ALineIsDrawnBeforeItsInterruptRuns) {
         expected.push_back(y % 2 ? 0xE000 : 0);
     }
     EXPECT_EQ(column, expected);
+}
+
+// A line's DAC samples are taken as the line begins, before the 68000 runs in it, so what the horizontal
+// interrupt of a line writes is heard from the next line on. The first line of the blanking is the exception:
+// its samples wait for the 68 cycles before the vertical interrupt, in which its horizontal one is taken. The
+// handler writes its count of the frame's lines, which the vertical interrupt sets back to 0.
+TEST_F(Frame, ALinesSoundIsTakenBeforeThe68000RunsInIt) {
+    start("U", {0x60FE},
+          {0x5204,                 // ADDQ.B #1,D4
+           0x13C4, 0x00A0, 0x4001, // MOVE.B D4,$A04001: the DAC's data
+           0x4E73},
+          {0x7800, 0x4E73}); // MOVEQ #0,D4
+    clear_bits(emu_options, emu_opt_stereo);
+    sound_rerate(false);
+    set_register(0, 0x14);
+    set_register(1, 0x64);
+    set_register(10, 0);
+    write_fm(0x2B, 0x80);
+    write_fm(0x2A, 0x80); // and the address stays at the DAC's data
+    run(2);
+    // Where lines 93 and 224 put their samples in the frame's, which begin with line 225 of the frame before.
+    const struct { int line, first, count, heard; } cases[] = {{93, 365, 3, 93}, {224, 733, 2, 225}};
+    for (const auto& c : cases) {
+        for (int i = c.first; i < c.first + c.count; ++i)
+            EXPECT_EQ(sound.at(i), (c.heard - 128) * 64) << c.line;
+    }
 }
 
 // The status shows the vertical blanking 68 cycles before the interrupt comes: room for one to three rounds
