@@ -13,9 +13,11 @@ constexpr bool is_shared(u32 reg) { return within(reg, mcd_reg_main_flag, mcd_re
 constexpr bool is_main_comm(u32 reg) { return within(reg, mcd_reg_main_comm, mcd_reg_sub_comm); }
 constexpr bool is_graphics(u32 reg) { return within(reg, mcd_reg_gfx, mcd_reg_gfx_end); }
 
-// A sub CPU reading these over and over waits for the main CPU, which writes them. The words it writes
-// itself change under no other hand, so reading them is not waiting.
-constexpr bool main_may_change(u32 reg) { return within(reg, mcd_reg_main_flag, mcd_reg_sub_comm); }
+// A sub CPU reading these over and over waits for the main CPU, which writes them. Its own flag byte and the
+// words it writes itself change under no other hand, so reading them is not waiting.
+constexpr bool main_may_change(u32 reg) {
+    return within(reg, mcd_reg_main_flag, mcd_reg_sub_comm) && reg != mcd_reg_sub_flag;
+}
 
 // At mcd_reg_reset the main CPU interrupts the sub CPU by writing a byte with this bit, and reads in the
 // word whether the sub CPU lets that interrupt through.
@@ -100,8 +102,9 @@ void mcd_m68k_regs_write8(u32 address, u8 value) {
 }
 
 u8 s68k_regs_read8(u32 reg) {
-    if (main_may_change(reg)) return low_byte(s68k_poll_detect(reg, mcd.s68k_regs[reg]));
-    return byte_of_word(s68k_regs_read16(reg & ~1U), reg);
+    if (!is_shared(reg)) return byte_of_word(s68k_regs_read16(reg & ~1U), reg);
+    const u8 value = mcd.s68k_regs[reg];
+    return main_may_change(reg) ? low_byte(s68k_poll_detect(reg, value)) : value;
 }
 
 u16 s68k_regs_read16(u32 reg) {

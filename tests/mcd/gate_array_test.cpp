@@ -130,8 +130,8 @@ TEST_F(GateArray, APollingSubCpuIsStoppedUntilTheMainCpuAnswers) {
 constexpr s32 sub_cycles_a_frame = 241 + 261 * 795 + 554;
 
 TEST_F(GateArray, ASubCpuCountingInItsOwnWordIsNotPolling) {
-    // ADDQ #1 to its word or byte (20 cycles), ADDQ.W #1,D0 (4), BRA.S back (10)
-    const u16 counters[][3] = {{0x5279, 0x00FF, 0x8020}, {0x5239, 0x00FF, 0x802F}};
+    // ADDQ #1 to its word or byte, or its flag (20 cycles), ADDQ.W #1,D0 (4), BRA.S back (10)
+    const u16 counters[][3] = {{0x5279, 0x00FF, 0x8020}, {0x5239, 0x00FF, 0x802F}, {0x5239, 0x00FF, 0x800F}};
     for (const bool lock_step : {true, false}) {
         for (const auto& counter : counters) {
             insert(Image::mega_cd());
