@@ -51,6 +51,29 @@ void owe_words(u32 words) {
     Nalo.m.dma_words = std::min<u32>(Nalo.m.dma_words + words, std::numeric_limits<u16>::max());
 }
 
+// A transfer is done whole as it starts, so a program that starts them over and over could keep the host
+// busy for as long as it liked. A frame has time for only so much, and what a program starts beyond that is
+// cut short: its time is charged, but it stores nothing more until the next frame.
+//
+// At its fastest, with the display off in forty columns, the VDP fills 204 bytes a line and copies 102: at
+// most 63,648 bytes in a frame of 312 lines. A frame may also hold all 65,536 bytes of one that the VDP would
+// finish in the next, so fills and copies get twice VRAM's size a frame. From the 68000's side it takes at
+// most 205 words a line (102 into VRAM): 63,960 in a frame, and 65,535 more of one begun at its end.
+struct frame_time {
+    u32 a_frame;
+    u32 left = a_frame;
+
+    // Of `wanted`, what the frame still has time for.
+    u32 take(u32 wanted) {
+        const u32 granted = std::min(wanted, left);
+        left -= granted;
+        return granted;
+    }
+};
+
+frame_time fill_and_copy_bytes{2 * vram_bytes};
+frame_time transfer_words{2 * 0x10000};
+
 // Without lines to spread it over, a transfer is paid for at once, at one rate whatever its kind and mode.
 constexpr s32 cost_at_once = vdp_dma_cost[1];
 
@@ -62,7 +85,7 @@ void DmaSlow(u32 words) {
         find_source(make_long(vdp_reg(vdp_reg_dma_kind), register_pair(vdp_reg_dma_source)) * 2, words);
     if (!source.base) return;
     const u32 lead = source.first_word.has_value();
-    words = std::min<u32>(words, lead + (source.end - source.base));
+    words = transfer_words.take(std::min<u32>(words, lead + (source.end - source.base)));
 
     vdp_state& vdp = Nalo.video;
     const bool to_vram = vdp.access_type == vdp_vram_write;
@@ -85,28 +108,13 @@ void begin_within_vram(u32 length) {
     draw_flags |= draw_vram_written;
 }
 
-// At its fastest, with the display off in forty columns, the VDP fills 204 bytes a line and copies 102: at
-// most 63,648 bytes in a frame of 312 lines. Here a fill or a copy is done whole as it starts, so a frame may
-// also hold all 65,536 bytes of one that the VDP would finish in the next. A frame's fills and copies move
-// no more than twice VRAM's size, and what a program starts beyond that is cut short: the time is charged
-// and the address moves on, but the bytes stay as they were.
-constexpr u32 bytes_in_a_frame = 2 * vram_bytes;
-u32 bytes_left_in_frame = bytes_in_a_frame;
-
-// Of `bytes`, those the frame still has time for.
-u32 take_frame_time(u32 bytes) {
-    const u32 granted = std::min(bytes, bytes_left_in_frame);
-    bytes_left_in_frame -= granted;
-    return granted;
-}
-
 void DmaCopy(u32 bytes) {
     begin_within_vram(bytes);
     const u32 first = register_pair(vdp_reg_dma_source);
     const u32 length = std::min(first + bytes, vram_bytes) - first;
     const u32 step = vdp_increment();
     u16 address = Nalo.video.address;
-    const u32 end = first + take_frame_time(length);
+    const u32 end = first + fill_and_copy_bytes.take(length);
     for (u32 from = first; from < end; ++from, address += step) vram_byte(address) = vram_byte(from);
     Nalo.video.address += length * step;
 }
@@ -164,7 +172,9 @@ void fill_bytes(u16 address, u32 count, u32 step, u8 value) {
 
 } // namespace
 
-void vdp_dma_begin_frame() { bytes_left_in_frame = bytes_in_a_frame; }
+void vdp_dma_begin_frame() {
+    for (frame_time* time : {&fill_and_copy_bytes, &transfer_words}) time->left = time->a_frame;
+}
 
 // A fill waits for its value, which comes through the data port.
 void vdp_command_dma() {
@@ -178,7 +188,7 @@ void DmaFill(u16 data) {
     const u32 length = vdp_dma_length();
     const u32 step = vdp_increment();
     begin_within_vram(length);
-    const u32 stored = take_frame_time(length + 1); // the first byte, then the length
+    const u32 stored = fill_and_copy_bytes.take(length + 1); // the first byte, then the length
     if (stored != 0) vram_byte(vdp.address) = low_byte(data);
     if (stored > 1) fill_bytes(vdp.address + step, stored - 1, step, high_byte(data));
     vdp.address += (length + 1) * step;

@@ -24,7 +24,7 @@ inline dma_source (*vdp_dma_source_hook)(u32 address, u32 words);
 void vdp_command_dma();
 void DmaFill(u16 data);
 
-// Gives the VDP a new frame's time for fills and copies.
+// Gives the VDP a new frame's time for its transfers, fills and copies.
 void vdp_dma_begin_frame();
 
 // Pays off one line of `dma_words`. Returns the cycles that the 68000 loses to it.

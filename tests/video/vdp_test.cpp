@@ -250,6 +250,38 @@ TEST_F(VdpTime, AProgramThatNeverStopsStartingGetsAFramesWorth) {
     }
 }
 
+// The Z80 is not held while a transfer from the 68000's side runs, so through its window it can start one
+// after another. A frame stores 131,072 words of them: two whole transfers of 65,535 words and two words
+// of the third. The Z80 sends each command as two bytes, which the VDP takes as words of two equal halves:
+// $4242 $8080 starts a transfer to $0242, $4444 $8080 one to $0444, $4646 $8080 one to $0646. Each whole one
+// goes round VRAM almost twice, so what stays of it is its second round, from word $8000 of the source on.
+TEST_F(VdpTime, AZ80ThatStartsTransfersWithoutEndGetsAFramesWorth) {
+    constexpr u32 source = 0x2000;
+    std::vector<u16> counting(0x10000);
+    for (u32 i = 0; i < counting.size(); ++i) counting[i] = static_cast<u16>(i);
+    insert(Image{source + 0x20000}.words(source, counting));
+    set_register(1, 0x54);
+    set_register(15, 2);
+    for (const auto& [number, value] : {std::pair{19, 0xFF}, {20, 0xFF}, {21, 0}, {22, source >> 9}, {23, 0}})
+        set_register(number, value);
+    start_z80({
+        0x21, 0x00, 0x60,                               // LD HL,6000h: the window's bank
+        0xAF, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, // XOR A; LD (HL),A seven times
+        0x3E, 0x01, 0x77, 0x77,                         // LD A,1; LD (HL),A twice: the window at $C00000
+        0x21, 0x04, 0x80,                               // LD HL,8004h: the VDP's control port
+        0x36, 0x42, 0x36, 0x80,                         // LD (HL),42h; LD (HL),80h
+        0x36, 0x44, 0x36, 0x80,                         // LD (HL),44h; LD (HL),80h
+        0x36, 0x46, 0x36, 0x80,                         // LD (HL),46h; LD (HL),80h
+        0x18, 0xF2,                                     // JR back to the first command
+    });
+    run(1);
+    const auto vram_words = [](u32 address, u32 count) {
+        return std::vector(&Nalo.vram[address / 2], &Nalo.vram[address / 2 + count]);
+    };
+    EXPECT_EQ(vram_words(0x444, 2), (std::vector<u16>{0x8000, 0x8001}));           // the second, whole
+    EXPECT_EQ(vram_words(0x646, 3), (std::vector<u16>{0, 1, 0x8000 + 0x101 + 2})); // the third, over it
+}
+
 // The words that a fill still owes must not wrap a transfer's round to nothing, or the transfer is free.
 TEST_F(VdpTime, AFillStillOwedDoesNotHideATransfer) {
     fill(0x100, 1, 0);
