@@ -106,7 +106,8 @@ inline u32 z80if_busreq_stamp; // when the 68000 last took the Z80's bus, since 
 inline s32 z80if_run_stamp;    // since when a running Z80 is owed time
 
 // In lock-step a slice is only a fraction of a line, so the line's own counters tell the time. The main CPU
-// runs alone too, while the sub CPU is held and just before the vertical interrupt, and then its slice does.
+// also runs alone, while the sub CPU is held and just before the vertical interrupt, and then its own cycles
+// left tell it.
 inline bool core_in_lock_step() { return core_has_mega_cd() && m68k_in_lock_step; }
 
 inline s32 core_cycles_left() {

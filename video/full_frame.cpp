@@ -139,8 +139,9 @@ void draw_full_sprites(bool high) {
 // Register 18 at 0x80 gives the window every row. Any other value that puts it below row 0 leaves plane A no
 // row of its own, yet the plane's strip still draws the row that a fine scroll lifts partly above the screen.
 bool window_below_row_0() {
+    constexpr u32 window_every_row = 0x80;
     const u32 reg = vdp_reg(vdp_reg_window_y);
-    return bit(reg, 7) && bits(reg, 4, 0) == 0 && reg != 0x80;
+    return bit(reg, 7) && bits(reg, 4, 0) == 0 && reg != window_every_row;
 }
 
 void draw_full_display() {

@@ -125,7 +125,7 @@ TEST_F(M68k, StopSleepsUntilAnInterrupt) {
 }
 
 // The trace is armed before STOP runs, so it is taken after it, with the SR that STOP loaded. The trace
-// exception wakes the processor like any other: its handler goes on in the slices after this one.
+// exception wakes the processor like any other: its handler runs on, in this slice and in the next.
 TEST_F(M68k, ATracedStopGoesOnIntoTheTraceHandler) {
     boot(cpu, {0x4E72, 0x2300}, 0xA700); // STOP #$2300
     EXPECT_EQ(run(100), 4 + 34 + 16 * 4);
