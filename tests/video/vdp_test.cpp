@@ -182,6 +182,18 @@ struct VdpTime : Vdp {
     }
 
     static void copy(u32 from, u32 to, u32 length) { start_dma(0x1800000 + 2 * from, length, 0, to); }
+
+    // A cartridge whose words from `source` on count from 0 to 0xFFFF, for transfers of every length.
+    static constexpr u32 source = 0x2000;
+    static Image counting_image() {
+        std::vector<u16> counting(0x10000);
+        for (u32 i = 0; i < counting.size(); ++i) counting[i] = static_cast<u16>(i);
+        return Image{source + 0x20000}.words(source, counting);
+    }
+
+    static std::vector<u16> vram_words(u32 address, u32 count) {
+        return {&Nalo.vram[address / 2], &Nalo.vram[address / 2 + count]};
+    }
 };
 
 // Twice VRAM's size in a frame is exact to the byte; beyond it nothing lands until the next frame.
@@ -256,10 +268,7 @@ TEST_F(VdpTime, AProgramThatNeverStopsStartingGetsAFramesWorth) {
 // $4242 $8080 starts a transfer to $0242, $4444 $8080 one to $0444, $4646 $8080 one to $0646. Each whole one
 // goes round VRAM almost twice, so what stays of it is its second round, from word $8000 of the source on.
 TEST_F(VdpTime, AZ80ThatStartsTransfersWithoutEndGetsAFramesWorth) {
-    constexpr u32 source = 0x2000;
-    std::vector<u16> counting(0x10000);
-    for (u32 i = 0; i < counting.size(); ++i) counting[i] = static_cast<u16>(i);
-    insert(Image{source + 0x20000}.words(source, counting));
+    insert(counting_image());
     set_register(1, 0x54);
     set_register(15, 2);
     for (const auto& [number, value] : {std::pair{19, 0xFF}, {20, 0xFF}, {21, 0}, {22, source >> 9}, {23, 0}})
@@ -275,11 +284,20 @@ TEST_F(VdpTime, AZ80ThatStartsTransfersWithoutEndGetsAFramesWorth) {
         0x18, 0xF2,                                     // JR back to the first command
     });
     run(1);
-    const auto vram_words = [](u32 address, u32 count) {
-        return std::vector(&Nalo.vram[address / 2], &Nalo.vram[address / 2 + count]);
-    };
     EXPECT_EQ(vram_words(0x444, 2), (std::vector<u16>{0x8000, 0x8001}));           // the second, whole
     EXPECT_EQ(vram_words(0x646, 3), (std::vector<u16>{0, 1, 0x8000 + 0x101 + 2})); // the third, over it
+}
+
+// Once a frame has stored its 131,072 words of transfers, the next stores nothing until the frame is over.
+TEST_F(VdpTime, ATransferBeyondAFramesWorthWaitsForTheNextFrame) {
+    insert(counting_image());
+    set_register(15, 2);
+    for (int whole = 0; whole < 2; ++whole) start_dma(source, 0xFFFF, 1, 0);
+    start_dma(source, 4, 1, 0x100);
+    EXPECT_EQ(vram_words(0x100, 4), (std::vector<u16>{0, 1, 0x8082, 0x8083}));
+    run(1);
+    start_dma(source, 4, 1, 0x100);
+    EXPECT_EQ(vram_words(0x100, 4), (std::vector<u16>{0, 1, 2, 3}));
 }
 
 // The words that a fill still owes must not wrap a transfer's round to nothing, or the transfer is free.
