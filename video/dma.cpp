@@ -71,8 +71,9 @@ struct frame_time {
     }
 };
 
+constexpr u32 longest_transfer_words = 0x10000; // a length of 0 stands for 0xFFFF; rounded up
 frame_time fill_and_copy_bytes{2 * vram_bytes};
-frame_time transfer_words{2 * 0x10000};
+frame_time transfer_words{2 * longest_transfer_words};
 
 // Without lines to spread it over, a transfer is paid for at once, at one rate whatever its kind and mode.
 constexpr s32 cost_at_once = vdp_dma_cost[1];
