@@ -1,4 +1,6 @@
-// The frame in blocks of lines, for programs that need no horizontal interrupt. DMA takes no line time here.
+// The frame in blocks of lines, for programs that need no horizontal interrupt. A transfer from the 68000's
+// side is paid for as it starts; a fill or a copy keeps the VDP busy for the lines it takes, as it does in
+// the line driver, so that a program that waits for one before it starts the next gets every byte of each.
 #include "core/console.h"
 #include "core/frame.h"
 #include "core/processors.h"
@@ -38,6 +40,7 @@ void core_run_lines(s32 first, s32 end) {
     if (z80if_run_stamp != 0) z80_first = std::max(z80_first, vdp_line_at(z80if_run_stamp));
     z80if_run_stamp = core_cycles_now();
 
+    for (s32 line = first; line < end; ++line) core_pay_dma_line();
     if (option(emu_opt_fm)) {
         for (s32 line = first; line < end; ++line) {
             sound_line_step(line);
@@ -51,7 +54,6 @@ void core_run_lines(s32 first, s32 end) {
 }
 
 void begin_frame() {
-    if (std::exchange(Nalo.m.dma_words, 0) != 0) clear_bits(Nalo.video.status, vdp_status_dma_busy);
     core_rebase_cycles();
     Nalo.m.scanline = no_scanline;
     Nalo.m.pad_th_phase = {};

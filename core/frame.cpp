@@ -4,6 +4,7 @@
 #include "core/processors.h"
 #include "mcd/mcd.h"
 #include "sound/driver.h"
+#include "video/dma.h"
 #include "video/render.h"
 #include "video/vdp.h"
 
@@ -41,6 +42,10 @@ void core_rebase_cycles() {
     m68k_cycles_base += m68k_cycles_aim;
     m68k_cycles_done -= m68k_cycles_aim;
     m68k_cycles_aim = 0;
+}
+
+void core_pay_dma_line() {
+    if (Nalo.m.dma_words != 0) core_skip_cycles(core_dma_line_cost());
 }
 
 void core_raise_vertical_interrupts() {

@@ -43,5 +43,8 @@ void core_frame_fast();
 
 void core_run_m68k(s32 cycles);
 void core_rebase_cycles();
+
+// Pays off one line of what the VDP's DMA owes, and takes from the 68000 what a transfer costs it.
+void core_pay_dma_line();
 void core_raise_vertical_interrupts();
 void core_sound_flush(int line);

@@ -4,7 +4,6 @@
 #include "core/pads.h"
 #include "core/processors.h"
 #include "sound/driver.h"
-#include "video/dma.h"
 #include "video/full_frame.h"
 #include "video/render.h"
 #include "video/vdp.h"
@@ -57,7 +56,7 @@ void begin_line(const frame_progress& frame, s32 line) {
 void finish_line(frame_progress& frame, s32 line, Stretch stretch) {
     if (option(emu_opt_fm)) sound_line_step(line);
     if (line == frame.sound_line) sound_flush();
-    if (Nalo.m.dma_words != 0) core_skip_cycles(core_dma_line_cost());
+    core_pay_dma_line();
     run_stretch(frame, stretch);
     frame.steps.end_line();
 }

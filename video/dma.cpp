@@ -45,9 +45,25 @@ dma_source find_source(u32 address, u32 words) {
     return {};
 }
 
+// The kinds of work by which the line tables are indexed.
+enum : u32 {
+    transfer_to_vram,
+    transfer_to_cram_or_vsram,
+    fill_work = vdp_dma_fill,
+    copy_work = vdp_dma_copy
+};
+
+constexpr bool stops_the_68000(u32 kind) { return kind < fill_work; }
+
+// What the words owed are, fixed as the operation that owes them begins: the VDP goes on with it whatever the
+// registers say later, and a program may well ready its next transfer before a fill has ended. A transfer
+// owed stays one until everything is paid, for the 68000 waits behind it for all that the VDP has to do.
+u32 owed_kind;
+
 // The words owed stop at the top of their count rather than wrap round to nothing, so that no program can
 // start a transfer for free.
-void owe_words(u32 words) {
+void owe_words(u32 words, u32 kind) {
+    if (Nalo.m.dma_words == 0 || stops_the_68000(kind) || !stops_the_68000(owed_kind)) owed_kind = kind;
     Nalo.m.dma_words = std::min<u32>(Nalo.m.dma_words + words, std::numeric_limits<u16>::max());
 }
 
@@ -79,7 +95,8 @@ frame_time transfer_words{2 * longest_transfer_words};
 constexpr s32 cost_at_once = vdp_dma_cost[1];
 
 void DmaSlow(u32 words) {
-    if (core_counts_lines()) owe_words(words);
+    const bool to_vram = Nalo.video.access_type == vdp_vram_write;
+    if (core_counts_lines()) owe_words(words, to_vram ? transfer_to_vram : transfer_to_cram_or_vsram);
     core_stall(core_counts_lines() ? core_dma_line_cost() : static_cast<s32>(words) * cost_at_once >> 8);
 
     const dma_source source =
@@ -89,7 +106,6 @@ void DmaSlow(u32 words) {
     words = transfer_words.take(std::min<u32>(words, lead + (source.end - source.base)));
 
     vdp_state& vdp = Nalo.video;
-    const bool to_vram = vdp.access_type == vdp_vram_write;
     if (to_vram && !lead && vdp_increment() == 2 && vdp.address % 2 == 0 &&
         vdp.address + 2 * words < vram_bytes) {
         block_copy16(&Nalo.vram[vdp.address / 2], source.base, words);
@@ -103,14 +119,14 @@ void DmaSlow(u32 words) {
     });
 }
 
-void begin_within_vram(u32 length) {
-    owe_words(length);
-    if (core_counts_lines()) Nalo.video.status |= vdp_status_dma_busy;
+void begin_within_vram(u32 length, u32 kind) {
+    owe_words(length, kind);
+    Nalo.video.status |= vdp_status_dma_busy;
     draw_flags |= draw_vram_written;
 }
 
 void DmaCopy(u32 bytes) {
-    begin_within_vram(bytes);
+    begin_within_vram(bytes, copy_work);
     const u32 first = register_pair(vdp_reg_dma_source);
     const u32 length = std::min(first + bytes, vram_bytes) - first;
     const u32 step = vdp_increment();
@@ -177,6 +193,18 @@ void vdp_dma_begin_frame() {
     for (frame_time* time : {&fill_and_copy_bytes, &transfer_words}) time->left = time->a_frame;
 }
 
+// A state holds the words owed, but not what they are. Only a fill or a copy shows the VDP busy, and it does
+// so only while it owes words.
+void vdp_dma_load_state() {
+    vdp_dma_begin_frame();
+    if (Nalo.m.dma_words == 0) clear_bits(Nalo.video.status, vdp_status_dma_busy);
+    if (Nalo.video.status & vdp_status_dma_busy) {
+        owed_kind = vdp_dma_kind() == vdp_dma_copy ? copy_work : fill_work;
+    } else {
+        owed_kind = Nalo.video.access_type == vdp_vram_write ? transfer_to_vram : transfer_to_cram_or_vsram;
+    }
+}
+
 // A fill waits for its value, which comes through the data port.
 void vdp_command_dma() {
     if (!vdp_dma_enabled() || vdp_dma_kind() == vdp_dma_fill) return;
@@ -188,7 +216,7 @@ void DmaFill(u16 data) {
     vdp_state& vdp = Nalo.video;
     const u32 length = vdp_dma_length();
     const u32 step = vdp_increment();
-    begin_within_vram(length);
+    begin_within_vram(length, fill_work);
     const u32 stored = fill_and_copy_bytes.take(length + 1); // the first byte, then the length
     if (stored != 0) vram_byte(vdp.address) = low_byte(data);
     if (stored > 1) fill_bytes(vdp.address + step, stored - 1, step, high_byte(data));
@@ -197,17 +225,14 @@ void DmaFill(u16 data) {
 }
 
 s32 core_dma_line_cost() {
-    const bool is_transfer = vdp_dma_kind() < vdp_dma_fill;
-    const u32 kind = is_transfer ? Nalo.video.access_type != vdp_vram_write : vdp_dma_kind();
-    const u32 index = kind | vdp_forty_columns() << 2 | vdp_is_drawing() << 3;
-
+    const u32 index = owed_kind | vdp_forty_columns() << 2 | vdp_is_drawing() << 3;
     u16& words = Nalo.m.dma_words;
     if (words > vdp_dma_slots[index]) {
         words -= vdp_dma_slots[index];
-        return is_transfer ? cycles_per_line : 0;
+        return stops_the_68000(owed_kind) ? cycles_per_line : 0;
     }
     const s32 cost = vdp_dma_cost[index] * words >> 8;
     words = 0;
-    if (!is_transfer) clear_bits(Nalo.video.status, vdp_status_dma_busy);
-    return is_transfer ? cost : 0;
+    clear_bits(Nalo.video.status, vdp_status_dma_busy); // whatever it was, the VDP is done with it
+    return stops_the_68000(owed_kind) ? cost : 0;
 }

@@ -27,6 +27,9 @@ void DmaFill(u16 data);
 // Gives the VDP a new frame's time for its transfers, fills and copies.
 void vdp_dma_begin_frame();
 
+// Renews that time, and works out what the words owed are, after a state is loaded.
+void vdp_dma_load_state();
+
 // Pays off one line of `dma_words`. Returns the cycles that the 68000 loses to it.
 s32 core_dma_line_cost();
 

@@ -187,7 +187,7 @@ void vdp_load_state(const vdp_state& saved) {
     vdp.pending_ints &= vdp_pending_horizontal | vdp_pending_vertical;
     vdp.fifo_writes = std::max<s8>(vdp.fifo_writes, 0);
     draw_rebuild_palette();
-    vdp_dma_begin_frame();
+    vdp_dma_load_state();
 }
 
 void vdp_drain_fifo() {

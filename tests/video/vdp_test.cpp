@@ -1,3 +1,4 @@
+#include "core/console.h"
 #include "tests/support/fixture.h"
 #include "video/dma.h"
 
@@ -307,6 +308,94 @@ TEST_F(VdpTime, AFillStillOwedDoesNotHideATransfer) {
     start_dma(0xFF0000, 0, 1, 0); // 0xFFFF words, blanked in forty columns: 102 a line
     EXPECT_EQ(before - m68k_main_cpu.cycles_left, cycles_per_line);
     EXPECT_EQ(Nalo.m.dma_words, 0xFFFF - 102);
+}
+
+// A program that readies its next transfer while a fill still runs, as one that clears a plane and at once
+// sets register 23 for what comes next, waits for the fill alone: the 68000 loses no time to it, and the
+// busy bit clears once the fill's bytes are done. A state saved meanwhile, and loaded into a machine that
+// owes a transfer, goes on with the fill.
+TEST_F(VdpTime, AFillIsPaidForAsAFillWhateverRegister23SaysLater) {
+    const Image image = Image{}.program({
+        0x41F9, 0x00C0, 0x0004,         // LEA $C00004,A0
+        0x30BC, 0x8154,                 // MOVE.W #$8154,(A0): the display and DMA on
+        0x30BC, 0x8F01,                 // MOVE.W #$8F01,(A0): step 1
+        0x20BC, 0x93FF, 0x94FF,         // MOVE.L #$93FF94FF,(A0): 0xFFFF bytes
+        0x30BC, 0x9780,                 // MOVE.W #$9780,(A0): a fill
+        0x20BC, 0x4000, 0x0080,         // MOVE.L #$40000080,(A0): from 0
+        0x33FC, 0x0000, 0x00C0, 0x0000, // MOVE.W #0,$C00000: which starts it
+        0x30BC, 0x977F,                 // MOVE.W #$977F,(A0): the next transfer's source
+        0x5287,                         // ADDQ.L #1,D7: 8 cycles
+        0x3010,                         // MOVE.W (A0),D0: 8
+        0x0800, 0x0001,                 // BTST #1,D0: 10
+        0x66F6,                         // BNE back to the ADDQ: 10
+        0x60FE,                         // BRA to itself
+    });
+    // A frame fills 17 bytes in each of 224 lines that show and 204 in each of 38 blank ones: 11,560. The
+    // last 7,735 bytes take the sixth frame's picture and 20 blank lines, so the wait ends as line 243 of
+    // that frame begins, 5 * 127,856 + 148 + 224 * 488 + 340 + 18 * 488 cycles after the start.
+    constexpr double rounds = (5 * 127856 + 148 + 224 * 488 + 340 + 18 * 488) / 36.0;
+    for (const bool reloaded : {false, true}) {
+        insert(image);
+        run(3);
+        if (reloaded) {
+            const Bytes state = save();
+            insert(image);
+            start_dma(0xFF0000, 0x1000, 1, 0); // a transfer, owed when the state comes in
+            ASSERT_TRUE(load(state));
+        }
+        run(4);
+        EXPECT_FALSE(bit(Nalo.video.status, 1)) << reloaded;
+        EXPECT_NEAR(m68k_main_cpu.dreg(7), rounds, 15) << reloaded; // a line is 13.6
+    }
+}
+
+// The block driver too keeps the VDP busy while a fill runs, so that a program that waits for each of three
+// fills of all VRAM gets every byte of each. With the display off each takes 322 lines.
+TEST_F(VdpTime, TheBlockDriverKeepsTheVdpBusyForAFillsLines) {
+    insert(Image{}.program({
+        0x41F9, 0x00C0, 0x0004, // LEA $C00004,A0
+        0x43F9, 0x00C0, 0x0000, // LEA $C00000,A1
+        0x30BC, 0x8114,         // MOVE.W #$8114,(A0): DMA on, the display off
+        0x30BC, 0x8F01,         // MOVE.W #$8F01,(A0): step 1
+        0x7402,                 // MOVEQ #2,D2: three fills
+        0x0641, 0x0101,         // ADDI.W #$0101,D1: each of its own value
+        0x20BC, 0x93FF, 0x94FF, // MOVE.L #$93FF94FF,(A0): 0xFFFF bytes
+        0x30BC, 0x9780,         // MOVE.W #$9780,(A0): a fill
+        0x20BC, 0x4000, 0x0080, // MOVE.L #$40000080,(A0): from 0
+        0x3281,                 // MOVE.W D1,(A1): with D1
+        0x5287,                 // ADDQ.L #1,D7
+        0x3010,                 // MOVE.W (A0),D0
+        0x0800, 0x0001,         // BTST #1,D0
+        0x66F6,                 // BNE back to the ADDQ
+        0x51CA, 0xFFDE,         // DBF D2 back to the ADDI
+        0x60FE,                 // BRA to itself
+    }));
+    clear_bits(emu_options, emu_opt_accurate);
+    run(3);
+    EXPECT_EQ(low_word(m68k_main_cpu.dreg(2)), 0) << "the third fill has not ended";
+    run(1);
+    EXPECT_EQ(low_word(m68k_main_cpu.dreg(2)), 0xFFFF);
+    EXPECT_EQ(std::count(Nalo.vram.cells.begin(), Nalo.vram.cells.end(), 0x0303), 0x8000);
+}
+
+// A reset and a state load each begin the VDP's time afresh, as a frame does.
+TEST_F(VdpTime, AResetOrALoadedStateRenewsAFramesWorth) {
+    const Bytes state = save();
+    for (const bool reset : {true, false}) {
+        set_register(15, 1);
+        fill(0, 0, 0x0101);
+        fill(0, 0, 0x0202); // the frame's worth, all used
+        fill(0x100, 1, 0x0303);
+        ASSERT_EQ(vram_byte(0x100), 0x02);
+        if (reset) {
+            core_reset(Reset::soft);
+        } else {
+            ASSERT_TRUE(load(state));
+        }
+        set_register(15, 1);
+        fill(0x100, 1, 0x0404);
+        EXPECT_EQ(vram_byte(0x100), 0x04) << reset;
+    }
 }
 
 } // namespace
