@@ -84,9 +84,10 @@ void mcd_m68k_write32(u32 address, u32 value) {
     bus_write_halves(address, value, is_gate_array(address) ? mcd_io_write16 : mcd_m68k_write16);
 }
 
-void mcd_wram_cell_dma(u32 source, u32 words) {
-    vdp_dma_store(words,
-                  [&](u32 i, u32 /*address*/) { return main_bank().word(mcd_cell_address(source + 2 * i)); });
+// The cell view's words do not lie in a row, so the VDP is given them one by one.
+dma_source mcd_wram_cell_dma(u32 source) {
+    return {.word_at = [](u32 address) { return main_bank().word(mcd_cell_address(address)); },
+            .address = source};
 }
 
 template <u32 Bytes>
@@ -95,16 +96,14 @@ dma_source from(WordView<Bytes> memory, u32 address) {
 }
 
 // Word RAM answers a DMA one word late, so a transfer begins with the word before its source.
-dma_source mcd_dma_source(u32 address, u32 words) {
+dma_source mcd_dma_source(u32 address, u32 /*words*/) {
     if (is_bios(address)) return from(bios_rom(), address);
     if (is_prg_window(address)) return from(prg_window(), address);
     if (!is_word_ram(address)) return {};
 
     address -= 2;
     if (!in_1M_mode()) return from(word_ram2M(), address);
-    if (address < cell_view) return from(main_bank(), address);
-    mcd_wram_cell_dma(address, words); // its words do not lie in a row
-    return {};
+    return address < cell_view ? from(main_bank(), address) : mcd_wram_cell_dma(address);
 }
 
 } // namespace

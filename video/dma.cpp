@@ -101,6 +101,10 @@ void DmaSlow(u32 words) {
 
     const dma_source source =
         find_source(make_long(vdp_reg(vdp_reg_dma_kind), register_pair(vdp_reg_dma_source)) * 2, words);
+    if (source.word_at) {
+        return vdp_dma_store(transfer_words.take(words),
+                             [&](u32 i, u32 /*address*/) { return source.word_at(source.address + 2 * i); });
+    }
     if (!source.base) return;
     const u32 lead = source.first_word.has_value();
     words = transfer_words.take(std::min<u32>(words, lead + (source.end - source.base)));

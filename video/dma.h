@@ -16,6 +16,11 @@ struct dma_source {
     const u16* base = nullptr;
     const u16* end = nullptr;
     std::optional<u16> first_word = {}; // comes before `base`, from a source that answers a word late
+
+    // In place of `base`, for a source whose words do not lie in a row: the word at each 68000 address,
+    // from `address` on.
+    u16 (*word_at)(u32 address) = nullptr;
+    u32 address = 0;
 };
 
 // An add-on's memory, by byte address. It is asked for all but work RAM, in place of the cartridge image.

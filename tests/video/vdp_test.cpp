@@ -1,5 +1,5 @@
 #include "core/console.h"
-#include "tests/support/fixture.h"
+#include "tests/mcd/fixture.h"
 #include "video/dma.h"
 
 #include <cstring>
@@ -396,6 +396,25 @@ TEST_F(VdpTime, AResetOrALoadedStateRenewsAFramesWorth) {
         fill(0x100, 1, 0x0404);
         EXPECT_EQ(vram_byte(0x100), 0x04) << reset;
     }
+}
+
+// The cell view of word RAM hands the VDP its words one by one, and they too count in a frame's worth of
+// transfers: after two whole ones, a third stores only the two words left, until the next frame.
+TEST_F(MegaCd, TransfersFromTheCellViewCountInAFramesWorth) {
+    m68k_sub_cpu.write8(sub_regs + 3, mode_1M);
+    for (u32 i = 0; i < 0x10000; ++i) write16(0x200000 + 2 * i, 0x8000 | i); // none 0
+    const auto transfer_to_0x100 = [] {
+        Nalo.vram.cells.fill(0);
+        start_dma(0x220002, 4, 1, 0x100); // word RAM answers a word late
+        return std::vector<u16>{&Nalo.vram[0x80], &Nalo.vram[0x84]};
+    };
+    const std::vector<u16> cell_words = {low_word(read16(0x220000)), low_word(read16(0x220002)),
+                                         low_word(read16(0x220004)), low_word(read16(0x220006))};
+    set_register(15, 2);
+    for (int whole = 0; whole < 2; ++whole) start_dma(0x220002, 0xFFFF, 1, 0);
+    EXPECT_EQ(transfer_to_0x100(), (std::vector<u16>{cell_words[0], cell_words[1], 0, 0}));
+    run(1);
+    EXPECT_EQ(transfer_to_0x100(), cell_words);
 }
 
 } // namespace
