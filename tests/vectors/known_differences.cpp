@@ -4,6 +4,8 @@
 #include "cpu/m68k/m68k.h"
 #include "tests/vectors/vectors.h"
 
+#include <optional>
+
 namespace {
 
 bool always(const Case&) { return true; }
@@ -30,8 +32,37 @@ bool opcode_is(const Case& test) {
     return (opcode(test) & Mask) == Value;
 }
 
-// An exception stacks three words, where an operand through A7 moves it by one at most.
-bool trapped(const Case& test) { return static_cast<s32>(test.before.at("ssp") - test.after.at("ssp")) >= 4; }
+// The word or the long at `address`, where the state holds it.
+std::optional<u32> word_in(const State& state, u32 address) {
+    const auto found = state.find(cell(address));
+    return found == state.end() ? std::nullopt : std::optional{found->second};
+}
+
+std::optional<u32> long_in(const State& state, u32 address) {
+    const std::optional<u32> high = word_in(state, address);
+    const std::optional<u32> low = word_in(state, address + 2);
+    return high && low ? std::optional{make_long(*high, *low)} : std::nullopt;
+}
+
+// An exception is told by what it does, since how far A7 moves says nothing: ABCD -(A7),-(A7) lowers it by
+// four on its own. It runs on in supervisor mode from an address that it read from the vector table, and
+// leaves on top of the supervisor stack the status from before (whose flags the instruction may already have
+// changed) and an address to return to that lies within the instruction, ten bytes at most.
+bool trapped(const Case& test) {
+    const State& before = test.before;
+    const State& after = test.after;
+    const u32 top = after.at("ssp");
+    const std::optional<u32> status = word_in(after, top);
+    const std::optional<u32> return_address = long_in(after, top + 2);
+    if (!(after.at("sr") & m68k_sr_supervisor) || !status || !return_address) return false;
+    if (high_byte(*status) != high_byte(before.at("sr")) || *return_address - before.at("pc") > 10)
+        return false;
+    for (u32 vector = 0; vector < 0x400; vector += 4) {
+        if (long_in(before, vector) == after.at("pc")) return true;
+    }
+    return false;
+}
+
 bool overflowed(const Case& test) { return !trapped(test) && (test.after.at("sr") & V); }
 
 bool low_bit_of_register(const Case& test) {
