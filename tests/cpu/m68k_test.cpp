@@ -166,6 +166,32 @@ TEST_F(M68k, ReturningFromAnExceptionForgetsWhatItRecorded) {
     }
 }
 
+// RTE forgets a trace armed for it along with the rest of what exceptions recorded. The program that it
+// returns to runs on untraced; or, when the SR that it pops sets T, that T arms a trace at the next slice, so
+// the first instruction there runs before the trace exception, which stacks the address after it.
+TEST_F(M68k, ATracedReturnFromExceptionTakesNoTraceOfItsOwn) {
+    constexpr u32 back = 0x600;
+    const auto boot_traced_rte = [&](u16 popped_sr) {
+        boot(cpu, {0x4E73}, 0xA700); // RTE
+        memory[stack / 2] = popped_sr;
+        by_address(memory).write_long(stack + 2, back);
+    };
+
+    boot_traced_rte(0x2700);
+    EXPECT_EQ(run(20 + 4 * 4), 20 + 4 * 4);
+    EXPECT_EQ(cpu.pc, back + 4 * 2);
+    EXPECT_EQ(cpu.areg(7), stack + 6);
+    EXPECT_EQ(cpu.state_bits, 0);
+
+    boot_traced_rte(0xA700);
+    EXPECT_EQ(run(100), 20);
+    EXPECT_EQ(cpu.pc, back);
+    EXPECT_EQ(cpu.state_bits, 0);
+    EXPECT_EQ(run(4 + 34), 4 + 34);
+    EXPECT_EQ(cpu.pc, handler(9));
+    EXPECT_EQ(read32(stack + 2), back + 2);
+}
+
 TEST_F(M68k, ExceptionsHaveTheirVectorCostAndReturnAddress) {
     const struct {
         std::vector<u16> code;
