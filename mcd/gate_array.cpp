@@ -6,6 +6,9 @@
 #include "mcd/sub_cpu.h"
 #include "mcd/word_ram.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr bool within(u32 reg, u32 first, u32 end) { return reg >= first && reg < end; }
@@ -24,16 +27,55 @@ constexpr bool main_may_change(u32 reg) {
 constexpr u8 main_interrupts_sub = 0x01;
 constexpr u16 sub_takes_main_interrupt = 0x8000;
 
+// In lock-step a hold stops the sub CPU at once: the rest of its share of the line goes by unrun. A main CPU
+// that takes the sub CPU's bus for a few words and gives it back, over and over, must still leave it the
+// part of the line after each release, so the hold keeps where both CPUs stood.
+struct hold_in_lock_step {
+    u32 line_end; // of the lock-step run, counted from the reset, which tells one run from another
+    s32 sub_done;
+    s32 main_now;
+};
+
+std::optional<hold_in_lock_step> last_hold;
+
+u32 lock_step_line_end() { return m68k_cycles_base + static_cast<u32>(m68k_cycles_aim); }
+
+// The main CPU's counter tells where its step began, its running slice how far into the step it is. A Z80
+// that writes through its window after the run finds the main CPU between slices, at its counter.
+s32 main_cycles_now() { return m68k_cycles_done + m68k_cycles_executed(m68k_main_cpu); }
+
+// Lock-step gives the sub CPU 13 cycles to the main CPU's 8, near enough 12.5 MHz to 7.67.
+constexpr s32 sub_cycles_for(s32 main_cycles) { return main_cycles * 13 / 8; }
+
+void hold_sub_in_lock_step() {
+    last_hold = {lock_step_line_end(), s68k_cycles_done, main_cycles_now()};
+    s68k_cycles_done = std::max(s68k_cycles_done, s68k_cycles_aim);
+}
+
+// The sub CPU loses just the time it was held, and runs the part of the line that follows.
+void release_sub_in_lock_step() {
+    const std::optional<hold_in_lock_step> hold = std::exchange(last_hold, std::nullopt);
+    if (!hold || hold->line_end != lock_step_line_end()) return;
+    s68k_cycles_done = hold->sub_done + sub_cycles_for(std::max(main_cycles_now() - hold->main_now, 0));
+}
+
 // The sub CPU is reset when it is first let go after having been held in reset.
 void write_sub_control(u8 value) {
+    const bool ran = s68k_runs();
     mcd.m.s68k_control = value & (s68k_released | s68k_bus_requested);
     if (!(value & s68k_released)) mcd.m.mcd_flags |= mcd_sub_reset_pending;
     if (s68k_runs() && (mcd.m.mcd_flags & mcd_sub_reset_pending)) {
         s68k_reset();
         clear_bits(mcd.m.mcd_flags, mcd_sub_reset_pending);
     }
-    // In lock-step the sub CPU has its share of the line still ahead; held, it lets that go by at once.
-    if (!s68k_runs() && m68k_in_lock_step) s68k_cycles_done = std::max(s68k_cycles_done, s68k_cycles_aim);
+    // Outside lock-step the sub CPU runs its share of the line after the main CPU, if it is free by then.
+    if (!m68k_in_lock_step) {
+        last_hold.reset();
+    } else if (ran && !s68k_runs()) {
+        hold_sub_in_lock_step();
+    } else if (!ran && s68k_runs()) {
+        release_sub_in_lock_step();
+    }
 }
 
 // The main CPU sees a hand-over as done at once, though the sub CPU does not before the line ends.

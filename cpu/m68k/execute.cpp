@@ -7,6 +7,8 @@ using namespace m68k;
 
 namespace {
 
+s32 slice_budget; // of the slice that runs now
+
 void execute(const m68k_context& context) {
     do {
         m68k_opcode = fetch_word(context);
@@ -51,7 +53,7 @@ s32 run_slice(m68k_context& context, s32 budget) {
     }
 
     context.state_bits |= m68k_state_running;
-    context.cycles_left = budget;
+    context.cycles_left = slice_budget = budget;
     m68k_held_cycles = 0;
     m68k_pc = context.pc;
     unpack_sr(context.sr);
@@ -116,6 +118,11 @@ s32 m68k_run(s32 cycles, RunMode mode) {
     if (mode == RunMode::single) return run_slice(cpu(), cycles);
     run_in_lock_step();
     return 0;
+}
+
+s32 m68k_cycles_executed(const m68k_context& cpu) {
+    if (!(cpu.state_bits & m68k_state_running)) return 0;
+    return slice_budget - cpu.cycles_left - m68k_held_cycles; // what is parked is still to come
 }
 
 u32 m68k_get_pc(const m68k_context& cpu) { return cpu.state_bits & m68k_state_running ? m68k_pc : cpu.pc; }

@@ -81,6 +81,10 @@ int m68k_reset();
 // The very first call only builds the opcode table. A callback must not call it.
 s32 m68k_run(s32 cycles, RunMode mode);
 
+// What the context's running slice has executed so far, by the time that the instruction in hand began;
+// 0 between slices. In lock-step the counters above know only where the step began.
+s32 m68k_cycles_executed(const m68k_context& cpu);
+
 u32 m68k_get_pc(const m68k_context& cpu);
 
 // The current context's requested level if the mask lets it through, else 0.

@@ -204,6 +204,34 @@ TEST_F(GateArray, AHeldSubCpuStopsAtOnce) {
     }
 }
 
+TEST_F(GateArray, ABriefHoldCostsTheSubCpuOnlyTheTimeItIsHeld) {
+    // The main CPU takes the sub CPU's bus and gives it back 12 cycles later, in a loop of 128 cycles; the
+    // sub CPU counts rounds of 14 cycles in D0. Without the hold the main CPU writes 1 both times. A line
+    // that begins with the sub CPU held is run by the main CPU alone, and the sub CPU has all of it once let
+    // go, which adds about 1 % to the share.
+    const auto sub_rounds = [this](u16 hold) {
+        insert(Image::mega_cd().program({
+            0x41F9, 0x00A1, 0x2001,          // LEA $A12001,A0
+            static_cast<u16>(0x7200 | hold), // MOVEQ #hold,D1
+            0x7401,                          // MOVEQ #1,D2
+            0x1081,                          // MOVE.B D1,(A0)   8, the sub CPU is held from its start
+            0x4E71,                          // NOP              4
+            0x1082,                          // MOVE.B D2,(A0)   8, and let go 12 cycles later
+            0x7608,                          // MOVEQ #8,D3      4
+            0x51CB, 0xFFFE,                  // DBF D3,*         8 * 10 + 14
+            0x60F2,                          // BRA.S back       10
+        }));
+        start_sub({0x5240, 0x60FC}); // ADDQ.W #1,D0; BRA.S back
+        run(1);
+        const u32 before = sub.dreg(0);
+        run(2);
+        return static_cast<double>(low_word(sub.dreg(0) - before));
+    };
+    const double unheld = sub_rounds(1);
+    EXPECT_NEAR(unheld, 2 * sub_cycles_a_frame / 14.0, 2);
+    EXPECT_NEAR(sub_rounds(3) / unheld, 116.0 / 128, 0.015);
+}
+
 TEST_F(GateArray, InLockStepAStoppedCpuStillHasItsTimeCounted) {
     const std::vector<u16> stop = {0x4E72, 0x2700, 0x60FA}, loop = {0x60FE};
     for (const bool main_stops : {true, false}) {
