@@ -59,6 +59,21 @@ void release_sub_in_lock_step() {
     s68k_cycles_done = hold->sub_done + sub_cycles_for(std::max(main_cycles_now() - hold->main_now, 0));
 }
 
+// While the main CPU runs a stretch of the line alone, the cycles of it in which the sub CPU is free.
+struct free_time {
+    s32 counted;
+    s32 since; // the last release
+};
+
+free_time sub_free;
+
+void count_free_time(bool ran) {
+    if (ran == s68k_runs()) return;
+    const s32 now = core_cycles_now();
+    if (ran) sub_free.counted += now - sub_free.since;
+    sub_free.since = now;
+}
+
 // The sub CPU is reset when it is first let go after having been held in reset.
 void write_sub_control(u8 value) {
     const bool ran = s68k_runs();
@@ -68,9 +83,10 @@ void write_sub_control(u8 value) {
         s68k_reset();
         clear_bits(mcd.m.mcd_flags, mcd_sub_reset_pending);
     }
-    // Outside lock-step the sub CPU runs its share of the line after the main CPU, if it is free by then.
+    // Outside lock-step the sub CPU runs after the main CPU, for as long as it was free meanwhile.
     if (!m68k_in_lock_step) {
         last_hold.reset();
+        count_free_time(ran);
     } else if (ran && !s68k_runs()) {
         hold_sub_in_lock_step();
     } else if (!ran && s68k_runs()) {
@@ -109,6 +125,10 @@ void write_drive_control(u8 value) {
 }
 
 } // namespace
+
+void mcd_count_free_sub_cycles(s32 from) { sub_free = {0, from}; }
+
+s32 mcd_free_sub_cycles(s32 until) { return sub_free.counted + (s68k_runs() ? until - sub_free.since : 0); }
 
 u16 mcd_m68k_regs_read16(u32 address) {
     const u32 reg = address & 0x3E;

@@ -13,3 +13,8 @@ u16 s68k_regs_read16(u32 reg);
 void s68k_regs_write8(u32 reg, u8 value);
 void s68k_regs_write16(u32 reg, u16 value);
 void s68k_regs_write32(u32 reg, u32 value);
+
+// While the main CPU runs alone, counts the cycles from `from` on in which the sub CPU is free, and gives
+// those up to `until`. Both are places in the frame, in the main CPU's cycles.
+void mcd_count_free_sub_cycles(s32 from);
+s32 mcd_free_sub_cycles(s32 until);

@@ -5,6 +5,7 @@
 #include "mcd/cd_controller.h"
 #include "mcd/cd_drive.h"
 #include "mcd/disc.h"
+#include "mcd/gate_array.h"
 #include "mcd/graphics.h"
 #include "mcd/maps.h"
 #include "mcd/pcm.h"
@@ -35,11 +36,18 @@ void mcd_run_both(s32 cycles_main, s32 cycles_sub) {
 // whole line, of which the main CPU had the first cycles alone.
 constexpr s32 sub_cycles_in(Stretch stretch) { return std::array{241, 795, 554}[static_cast<u32>(stretch)]; }
 
+// Run after the main CPU, the sub CPU has as much of the stretch as it was free for. If the main CPU holds
+// it again by the stretch's end, it has that time once it is let go.
 void run_stretch(Stretch stretch) {
+    const s32 main_cycles = main_cycles_in(stretch);
     const s32 sub_cycles = sub_cycles_in(stretch);
-    if (option(emu_opt_mcd_sync) && s68k_runs()) return mcd_run_both(main_cycles_in(stretch), sub_cycles);
-    mcd_run_m68k(main_cycles_in(stretch));
-    if (s68k_runs()) mcd_run_s68k(sub_cycles);
+    if (option(emu_opt_mcd_sync) && s68k_runs()) return mcd_run_both(main_cycles, sub_cycles);
+    mcd_count_free_sub_cycles(m68k_cycles_aim);
+    mcd_run_m68k(main_cycles);
+    const s32 free_cycles = std::clamp(mcd_free_sub_cycles(m68k_cycles_aim), 0, main_cycles);
+    const s32 owed = sub_cycles * free_cycles / main_cycles;
+    if (s68k_runs()) return mcd_run_s68k(owed);
+    s68k_cycles_aim += owed; // held again by now, it has them once it is free
 }
 
 // The drive passes 75 sectors a second.

@@ -204,32 +204,46 @@ TEST_F(GateArray, AHeldSubCpuStopsAtOnce) {
     }
 }
 
-TEST_F(GateArray, ABriefHoldCostsTheSubCpuOnlyTheTimeItIsHeld) {
-    // The main CPU takes the sub CPU's bus and gives it back 12 cycles later, in a loop of 128 cycles; the
-    // sub CPU counts rounds of 14 cycles in D0. Without the hold the main CPU writes 1 both times. A line
-    // that begins with the sub CPU held is run by the main CPU alone, and the sub CPU has all of it once let
-    // go, which adds about 1 % to the share.
-    const auto sub_rounds = [this](u16 hold) {
-        insert(Image::mega_cd().program({
-            0x41F9, 0x00A1, 0x2001,          // LEA $A12001,A0
+// The main CPU takes the sub CPU's bus and gives it back, in a loop of 128 cycles, as a program does that
+// writes PRG RAM a few words at a time; the sub CPU counts rounds of 14 cycles in D0. Without the hold the
+// main CPU writes 1 both times. The sub CPU makes the share of its rounds that it is free for, in lock-step
+// and, where a line begins with the sub CPU held and the main CPU runs it alone, after the main CPU too.
+TEST_F(GateArray, AHoldCostsTheSubCpuOnlyTheTimeItIsHeld) {
+    const auto sub_rounds = [this](u16 hold, u16 nops, u16 waits) {
+        std::vector<u16> code = {
+            0x41F9,
+            0x00A1,
+            0x2001,                          // LEA $A12001,A0
             static_cast<u16>(0x7200 | hold), // MOVEQ #hold,D1
             0x7401,                          // MOVEQ #1,D2
             0x1081,                          // MOVE.B D1,(A0)   8, the sub CPU is held from its start
-            0x4E71,                          // NOP              4
-            0x1082,                          // MOVE.B D2,(A0)   8, and let go 12 cycles later
-            0x7608,                          // MOVEQ #8,D3      4
-            0x51CB, 0xFFFE,                  // DBF D3,*         8 * 10 + 14
-            0x60F2,                          // BRA.S back       10
-        }));
+        };
+        code.insert(code.end(), nops, 0x4E71); // NOP            4 each
+        const std::vector<u16> rest = {
+            0x1082,                           // MOVE.B D2,(A0)   8, let go 8 + 4 * nops cycles later
+            static_cast<u16>(0x7600 | waits), // MOVEQ #waits,D3  4
+            0x51CB,
+            0xFFFE,                              // DBF D3,*         10 * waits + 14
+            static_cast<u16>(0x60F2 - 2 * nops), // BRA.S back       10
+        };
+        code.insert(code.end(), rest.begin(), rest.end());
+        insert(Image::mega_cd().program(code));
         start_sub({0x5240, 0x60FC}); // ADDQ.W #1,D0; BRA.S back
         run(1);
         const u32 before = sub.dreg(0);
         run(2);
         return static_cast<double>(low_word(sub.dreg(0) - before));
     };
-    const double unheld = sub_rounds(1);
-    EXPECT_NEAR(unheld, 2 * sub_cycles_a_frame / 14.0, 2);
-    EXPECT_NEAR(sub_rounds(3) / unheld, 116.0 / 128, 0.015);
+    const struct {
+        u16 nops, waits;
+        s32 held;
+    } cases[] = {{1, 8, 12}, {11, 4, 52}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(8 + 4 * c.nops + 8 + 4 + 10 * c.waits + 14 + 10, 128);
+        const double unheld = sub_rounds(1, c.nops, c.waits);
+        EXPECT_NEAR(unheld, 2 * sub_cycles_a_frame / 14.0, 2);
+        EXPECT_NEAR(sub_rounds(3, c.nops, c.waits) / unheld, (128.0 - c.held) / 128, 0.01) << c.held;
+    }
 }
 
 TEST_F(GateArray, InLockStepAStoppedCpuStillHasItsTimeCounted) {
