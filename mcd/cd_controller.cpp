@@ -37,12 +37,30 @@ u8& transfer_mode() { return mcd.s68k_regs[mcd_reg_cdc_mode]; }
 u8& register_address() { return mcd.s68k_regs[mcd_reg_cdc_address]; }
 bool transferring() { return mcd.scd.cdd_flags & cdc_transfer_active; }
 
+// Only a decoded sector or a loaded state writes the buffer. A program can reset the controller over and
+// over, and the address stays at the register that does it, so the buffer is cleared only when it may hold
+// something. This is the host's knowledge, and is no part of a state.
+bool buffer_clear = false;
+
+void clear_buffer() {
+    cdc.Buffer.fill(0);
+    buffer_clear = true;
+}
+
 void cdc_reset() {
-    cdc = {};
+    if (!buffer_clear) clear_buffer();
+    cdc.COMIN = 0;
     cdc.IFSTAT = 0xFF;
-    cdc.HEAD[HEAD3] = 1;
+    cdc.DBC = 0;
+    cdc.DAC = 0;
+    cdc.HEAD = {0, 0, 0, 1};
+    cdc.PT = 0;
     cdc.WA = 2 * raw_sector_size;
-    cdc.STAT[STAT0] = stat0_no_errors;
+    cdc.STAT = {stat0_no_errors, 0, 0, 0};
+    cdc.SBOUT = 0;
+    cdc.IFCTRL = 0;
+    cdc.CTRL = {};
+    cdc.read_mask = 0;
     clear_bits(mcd.scd.cdd_flags, cdc_transfer_active);
 }
 
@@ -118,6 +136,7 @@ void advance_ring() {
 void store_sector() {
     const s32 lba = std::max(std::min(mcd.scd.current_lba, disc_toc[0].length - 1), 0);
     advance_ring();
+    buffer_clear = false;
     u8* data = std::copy(cdc.HEAD.begin(), cdc.HEAD.end(), &cdc.Buffer[cdc.PT]);
     cdbuf_read(data, lba);
 }
@@ -136,8 +155,10 @@ u8 packed_decimal(u8 value) { return value > 99 ? 0x99 : value / 10 << 4 | value
 
 } // namespace
 
+// A reset of the machine clears the buffer whatever the flag says.
 void mcd_cd_reset() {
     cdd_reset();
+    clear_buffer();
     cdc_reset();
     s68k_regs_store_swapped(mcd_reg_cdc_dma, 0);
     s68k_regs_store_swapped(mcd_reg_stopwatch, 0);
@@ -221,6 +242,7 @@ void cdc_update_header() {
 }
 
 void cdc_after_load() {
+    buffer_clear = false;
     cdc.DBC = low_word(cdc.DBC);
     for (u32* address : {&cdc.DAC, &cdc.PT, &cdc.WA}) *address = low_word(*address);
 }

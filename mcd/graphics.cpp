@@ -52,6 +52,25 @@ constexpr auto stamp_pixels = [] {
 
 constexpr u32 fraction_bits = 11;
 
+// At its fastest, 511 pixels wide at 0x8100 lines of the image a scanline, the chip draws 258 pixels a
+// scanline: 80,496 in a frame of 312 lines. Here it runs ahead of that, for a start draws its first lines
+// at once, and the end of the first scanline already finishes the first line of a wide image. Still, a
+// program that starts the chip at most once a scanline has at most 511 pixels drawn in each, and a frame
+// has room for twice what the chip can draw in it. Only a program that starts the chip over and over,
+// faster than it can draw, goes beyond: the lines then take their time, and the operation ends and
+// interrupts as ever, but they store nothing until the next frame.
+constexpr u32 fastest_line_pixels = (register_bits[image_width] * line_periods.back() + 0xFFFF) >> 16;
+constexpr u32 pixels_a_frame = 2 * fastest_line_pixels * pal_lines;
+static_assert(fastest_line_pixels == 258 && pixels_a_frame == 160992);
+
+u32 pixels_left = pixels_a_frame;
+
+u32 take_pixels(u32 wanted) {
+    const u32 granted = std::min(wanted, pixels_left);
+    pixels_left -= granted;
+    return granted;
+}
+
 template <u32 StampSize, u32 MapSize>
 inline u32 colour_at(u32 map, u32 x, u32 y) {
     const u32 stamp = y % MapSize / StampSize * (MapSize / StampSize) + x % MapSize / StampSize;
@@ -75,7 +94,7 @@ void render_line() {
     // The image is columns of cells too, so after eight pixels the line goes on in the next column.
     const u32 to_next_column = (gfx.regs[column_cells] + 1) * 64 - 8;
     u32 pixel = (gfx.regs[image_start] + gfx.line_offset) * 8 + bits(gfx.regs[image_offset], 2, 0);
-    for (u32 left = gfx.regs[image_width]; left != 0; --left, x += dx, y += dy) {
+    for (u32 left = take_pixels(gfx.regs[image_width]); left != 0; --left, x += dx, y += dy) {
         const u32 colour = (x | y) & outside
                                ? 0
                                : colour_at<StampSize, MapSize>(map, x >> fraction_bits, y >> fraction_bits);
@@ -88,12 +107,20 @@ template <Priority P>
 constexpr std::array line_renderers = {render_line<16, 256, P>, render_line<32, 256, P>,
                                        render_line<16, 4096, P>, render_line<32, 4096, P>};
 
-void gfx_cd_render_line() {
-    constexpr std::array by_priority = {line_renderers<Priority::off>, line_renderers<Priority::underwrite>,
-                                        line_renderers<Priority::overwrite>};
-    by_priority[static_cast<u32>(priority_of(gfx.function))][bits(gfx.function, 2, 1)]();
-    gfx.trace_address += 8;
-    ++gfx.line_offset;
+// Lines of no width, and those beyond the frame's allowance, only move the chip on.
+void gfx_cd_render_lines(u32 count) {
+    static constexpr std::array by_priority = {line_renderers<Priority::off>,
+                                               line_renderers<Priority::underwrite>,
+                                               line_renderers<Priority::overwrite>};
+    const auto render_line =
+        by_priority[static_cast<u32>(priority_of(gfx.function))][bits(gfx.function, 2, 1)];
+    for (; count != 0 && gfx.regs[image_width] != 0 && pixels_left != 0; --count) {
+        render_line();
+        gfx.trace_address += 8;
+        ++gfx.line_offset;
+    }
+    gfx.trace_address += 8 * count;
+    gfx.line_offset += count;
 }
 
 // A map starts at a multiple of its own size.
@@ -141,14 +168,20 @@ void gfx_cd_update() {
     if (gfx.regs[lines_left] == 0) return gfx_cd_finish();
     const u32 due = std::min<u32>(high_word(gfx.line_accumulator), gfx.regs[lines_left]);
     gfx.line_accumulator = low_word(gfx.line_accumulator) + gfx.line_period;
-    for (u32 line = 0; line < due && option(emu_opt_mcd_gfx); ++line) gfx_cd_render_line();
+    if (option(emu_opt_mcd_gfx)) gfx_cd_render_lines(due);
     gfx.regs[lines_left] -= due;
     if (gfx.regs[lines_left] == 0) gfx_cd_finish();
 }
 
-void gfx_cd_reset() { gfx = {}; }
+void gfx_cd_begin_frame() { pixels_left = pixels_a_frame; }
+
+void gfx_cd_reset() {
+    gfx = {};
+    gfx_cd_begin_frame();
+}
 
 void gfx_cd_after_load() {
+    gfx_cd_begin_frame();
     const bool was_busy = gfx_cd_busy();
     for (u32 i = 0; i < gfx.regs.size(); ++i) gfx.regs[i] &= register_bits[i];
     if (!was_busy) return;

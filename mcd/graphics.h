@@ -13,6 +13,9 @@ bool gfx_cd_busy();
 // Once for each line of the screen, while the chip is busy.
 void gfx_cd_update();
 
+// Gives the chip a new frame's allowance of pixels.
+void gfx_cd_begin_frame();
+
 void gfx_cd_reset();
 
 // Brings fields that came from a file into range.

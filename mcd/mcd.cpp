@@ -125,11 +125,14 @@ void mcd_reset(Reset kind) {
     cdd_driver_reset();
     mcd_cd_reset();
     gfx_cd_reset();
+    mcd_wram_begin_frame();
     mcd_wram_fetch_update(memory_mode());
     mcd_backup_reset(kind);
 }
 
 void mcd_run_frame() {
+    mcd_wram_begin_frame();
+    gfx_cd_begin_frame();
     s68k_cycles_done -= s68k_cycles_aim;
     s68k_cycles_aim = 0;
     core_run_line_frame({

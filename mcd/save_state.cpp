@@ -102,6 +102,7 @@ void restore_addon(const machine_copy& copy) {
     state_unpack_m68k(copy.sub_cpu, m68k_sub_cpu);
     s68k_forget_polling();
     if (in_1M_mode()) mcd_wram_2M_to_1M(mcd.word_ram);
+    mcd_wram_begin_frame();
     mcd_wram_fetch_update(memory_mode());
     hint_vector() = mcd.m.hint_vector;
 

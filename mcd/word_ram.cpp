@@ -9,7 +9,29 @@ constexpr u32 piece_words = 32;
 
 using word_pairs = std::array<u32, piece_words>;
 
+// A change between 2M and 1M mode rearranges all of word RAM, which costs the host as much as some ten lines
+// of the whole machine, and a sub CPU can change the mode thousands of times a frame. A program changes it
+// a few times a frame at most, so the first 16 changes of a frame are made at once, as ever. Each after
+// them is made too, and then holds the sub CPU for 16 lines: a frame has room for some 20 more. The
+// allowance is no part of a state.
+constexpr u32 free_changes = 16;
+constexpr s32 sub_cycles_a_line = 795;
+constexpr s32 change_hold = 16 * sub_cycles_a_line;
+
+u32 changes_left = free_changes;
+
+// The sub CPU, which made the change, is running: its slice ends, and the time goes to its later ones.
+void count_change() {
+    if (changes_left == 0) {
+        m68k_sub_cpu.cycles_left = std::max(m68k_sub_cpu.cycles_left - change_hold, -longest_stall);
+    } else {
+        --changes_left;
+    }
+}
+
 } // namespace
+
+void mcd_wram_begin_frame() { changes_left = free_changes; }
 
 // Each goes in the direction in which nothing is overwritten before it has been read, and through a small
 // buffer, which tells the compiler that many words can move at once.
@@ -66,6 +88,7 @@ void mcd_wram_sub_write(u8 value) {
 
     if (changed & mode & mode_1M) mcd_wram_2M_to_1M(mcd.word_ram);
     if (changed & old & mode_1M) mcd_wram_1M_to_2M(mcd.word_ram);
+    if (changed & mode_1M) count_change();
     mcd_wram_fetch_update(mode);
     memory_mode() = mode;
 }

@@ -12,6 +12,9 @@ inline WordView<0x20000> sub_bank() { return mcd.word_ram.word_ram1M(~memory_mod
 void mcd_wram_2M_to_1M(word_ram_area& area);
 void mcd_wram_1M_to_2M(word_ram_area& area);
 
+// Renews the frame's allowance of changes between the two modes.
+void mcd_wram_begin_frame();
+
 // Points the fetch maps at word RAM as the memory mode `mode` lays it out.
 void mcd_wram_fetch_update(u8 mode);
 

@@ -274,4 +274,47 @@ TEST_F(GateArray, BothBackupMemoriesOutliveASoftReset) {
     EXPECT_EQ(make_word(sub.read8(0xFE0000), read8(0x600000)), 0);
 }
 
+TEST_F(GateArray, ChangesOfTheMemoryModeBeyondSixteenAFrameHoldTheSubCpu) {
+    for (const bool lock_step : {true, false}) {
+        for (const u16 pairs : {1, 8, 12}) {
+            insert(Image::mega_cd());
+            assign_bits(emu_options, emu_opt_mcd_sync, lock_step);
+            write32(0x23FFFC, 0x11112222);
+            // Changes to 1M mode and back `pairs` times (38 cycles each), then counts in D0 (18 cycles).
+            start_sub({
+                0x41F9, 0x00FF, 0x8003, // LEA $FF8003,A0
+                0x323C, pairs,          // MOVE.W #pairs,D1
+                0x10BC, 0x0004,         // MOVE.B #4,(A0)
+                0x4210,                 // CLR.B (A0)
+                0x5341, 0x66F6,         // SUBQ.W #1,D1; BNE back
+                0x5280, 0x60FC,         // ADDQ.L #1,D0; BRA back
+            });
+            run(1);
+            const s32 held = std::max(2 * pairs - 16, 0) * 16 * 795; // 16 lines for each change beyond 16
+            const s32 changing = 12 + 8 + 38 * pairs;
+            EXPECT_NEAR(sub.dreg(0), (sub_cycles_a_frame - held - changing) / 18.0, 2) << lock_step << pairs;
+            EXPECT_EQ(read32(0x23FFFC), 0x11112222U) << lock_step << pairs;
+        }
+    }
+}
+
+TEST_F(GateArray, EachFrameHasSixteenChangesOfTheMemoryModeThatCostNothing) {
+    // Each time the main flag changes, changes to 1M mode and back ten times and counts that in D3. The
+    // four changes beyond sixteen hold it for 64 lines.
+    start_sub({
+        0x41F9, 0x00FF, 0x8003, // LEA $FF8003,A0
+        0x43F9, 0x00FF, 0x800E, // LEA $FF800E,A1
+        0xB411, 0x67FC,         // CMP.B (A1),D2; BEQ back
+        0x1411, 0x7209,         // MOVE.B (A1),D2; MOVEQ #9,D1
+        0x10BC, 0x0004, 0x4210, // MOVE.B #4,(A0); CLR.B (A0)
+        0x51C9, 0xFFF8,         // DBF D1,back
+        0x5243, 0x60EA,         // ADDQ.W #1,D3; BRA to the flag
+    });
+    for (u32 frame = 1; frame <= 3; ++frame) {
+        write8(main_regs + 0x0E, frame);
+        run(1);
+        EXPECT_EQ(sub.dreg(3), frame);
+    }
+}
+
 } // namespace
