@@ -34,10 +34,12 @@ void mcd_run_both(s32 cycles_main, s32 cycles_sub) {
 
 // What the sub CPU, at 12.5 MHz, gets of each stretch. After the vertical interrupt that is its share of the
 // whole line, of which the main CPU had the first cycles alone.
-constexpr s32 sub_cycles_in(Stretch stretch) { return std::array{241, 795, 554}[static_cast<u32>(stretch)]; }
+constexpr s32 sub_cycles_in(Stretch stretch) {
+    return std::array{241, s68k_cycles_per_line, 554}[static_cast<u32>(stretch)];
+}
 
-// Run after the main CPU, the sub CPU has as much of the stretch as it was free for. If the main CPU holds
-// it again by the stretch's end, it has that time once it is let go.
+// Run after the main CPU, the sub CPU has as much of the stretch as it was free for, also when the main CPU
+// has held it again by the stretch's end: it ran in that time, only later than it would have.
 void run_stretch(Stretch stretch) {
     const s32 main_cycles = main_cycles_in(stretch);
     const s32 sub_cycles = sub_cycles_in(stretch);
@@ -45,9 +47,7 @@ void run_stretch(Stretch stretch) {
     mcd_count_free_sub_cycles(m68k_cycles_aim);
     mcd_run_m68k(main_cycles);
     const s32 free_cycles = std::clamp(mcd_free_sub_cycles(m68k_cycles_aim), 0, main_cycles);
-    const s32 owed = sub_cycles * free_cycles / main_cycles;
-    if (s68k_runs()) return mcd_run_s68k(owed);
-    s68k_cycles_aim += owed; // held again by now, it has them once it is free
+    if (free_cycles != 0) mcd_run_s68k(sub_cycles * free_cycles / main_cycles);
 }
 
 // The drive passes 75 sectors a second.

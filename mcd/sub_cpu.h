@@ -4,6 +4,9 @@
 
 #include "mcd/state.h"
 
+// The sub CPU's share of a line, at 12.5 MHz to the main CPU's 7.67.
+constexpr s32 s68k_cycles_per_line = 795;
+
 enum : u32 { s68k_irq_graphics = 1, s68k_irq_main, s68k_irq_timer, s68k_irq_drive, s68k_irq_controller };
 
 void s68k_init();

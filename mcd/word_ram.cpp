@@ -15,8 +15,8 @@ using word_pairs = std::array<u32, piece_words>;
 // them is made too, and then holds the sub CPU for 16 lines: a frame has room for some 20 more. The
 // allowance is no part of a state.
 constexpr u32 free_changes = 16;
-constexpr s32 sub_cycles_a_line = 795;
-constexpr s32 change_hold = 16 * sub_cycles_a_line;
+constexpr s32 lines_held_by_a_change = 16;
+constexpr s32 change_hold = lines_held_by_a_change * s68k_cycles_per_line;
 
 u32 changes_left = free_changes;
 
